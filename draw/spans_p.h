@@ -1,0 +1,22 @@
+// Internal span and rectangle helpers, shared by boxes and filled shapes.
+#ifndef PELGRA_DRAW_SPANS_P_H
+#define PELGRA_DRAW_SPANS_P_H
+
+#include "draw/pixels_p.h"
+
+namespace pelgra {
+
+// Blends a pixel value over x1..x2, y1..y2 (inclusive, inside the surface,
+// unclipped, unlocked): the body of _filledRectAlpha.
+void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+               Uint32 pixel, Uint8 alpha);
+
+// Stores count copies of a pixel value from p onward (memset for 1 byte).
+void storeRow(Uint8 *p, int bpp, Uint32 pixel, int32_t count);
+
+// Orders and clips a row span. False when nothing of it is visible.
+bool clipHSpan(const SDL_Surface *dst, int32_t x1, int32_t x2, int32_t y, int32_t &xa, int32_t &xb);
+
+} // namespace pelgra
+
+#endif

@@ -1,0 +1,116 @@
+/* Pelgra drawing primitives: pixels, spans, lines, shapes and text drawn
+ * into a caller's SDL_Surface.
+ *
+ * Conventions shared by every function below:
+ * - Colours ending in "Color" are packed 0xRRGGBBAA; alpha is opacity (255
+ *   opaque). The "RGBA" twin of a function takes r, g, b, a instead, packs
+ *   them and calls the Color form.
+ * - A "pixel value" is a colour already in the surface's format, as
+ *   SDL_MapRGBA returns it (a palette index on 8-bit surfaces).
+ * - Translucent colours blend each channel toward the colour by
+ *   d + floor((s - d) * alpha / 256), in the channel's own units.
+ * - Every pixel is clipped to dst->clip_rect (bounds inclusive).
+ * - Functions that write pixels lock dst once per call when SDL_MUSTLOCK
+ *   holds; "Nolock" forms expect the caller to hold the lock.
+ * - Results: 0 on success, -1 on failure (a failed lock, a bad argument).
+ *   Functions built from several calls return the OR of their results.
+ * - dst must be a valid surface; pointers are not checked.
+ * - Nothing here is thread-safe for a given surface; polygon fills and text
+ *   also share process-wide state (see their sections). */
+#ifndef PELGRA_DRAW_H
+#define PELGRA_DRAW_H
+
+#include "SDL.h"
+#include "pelgra_api.h"
+
+PELGRA_BEGIN_DECLS
+
+/* ---- Pixels ------------------------------------------------------------ */
+
+/* Blends (or, at alpha 255, stores) the packed colour at (x, y), clipped.
+ * Locks dst if needed. Returns 0, or -1 when the lock fails. */
+PELGRA_API int pixelColor(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 color) PELGRA_NOEXCEPT;
+/* Twin of pixelColor. With a = 255 the mapped colour is stored directly, as
+ * fastPixelRGBA does. */
+PELGRA_API int pixelRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* pixelColor without locking: the caller holds the lock. Returns 0. */
+PELGRA_API int pixelColorNolock(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 color) PELGRA_NOEXCEPT;
+/* Writes a pixel value at (x, y), clipped: a plain store at alpha 255, a
+ * blend with opacity alpha otherwise. Does not lock. Returns 0. */
+PELGRA_API int _putPixelAlpha(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 pixel, Uint8 alpha) PELGRA_NOEXCEPT;
+/* pixelColor with the colour's alpha replaced by (alpha * weight) >> 8
+ * (unclamped, ORed into the low byte); weight 256 keeps it. */
+PELGRA_API int pixelColorWeight(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 color, Uint32 weight) PELGRA_NOEXCEPT;
+/* pixelColorWeight without locking. Returns 0. */
+PELGRA_API int pixelColorWeightNolock(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 color, Uint32 weight) PELGRA_NOEXCEPT;
+/* Stores a pixel value at (x, y), clipped, never blending. Locks dst if
+ * needed. Returns 0, or -1 when the lock fails. */
+PELGRA_API int fastPixelColor(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 pixel) PELGRA_NOEXCEPT;
+/* fastPixelColor with the pixel value SDL_MapRGBA(dst->format, r, g, b, a). */
+PELGRA_API int fastPixelRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* fastPixelColor without locking. Returns 0. */
+PELGRA_API int fastPixelColorNolock(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 pixel) PELGRA_NOEXCEPT;
+/* fastPixelRGBA without locking. Returns 0. */
+PELGRA_API int fastPixelRGBANolock(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Stores a pixel value without locking or clipping: (x, y) must lie inside
+ * the surface. Returns 0. */
+PELGRA_API int fastPixelColorNolockNoclip(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 pixel) PELGRA_NOEXCEPT;
+
+/* ---- Blended rectangles ------------------------------------------------ */
+
+/* Blends a pixel value with opacity alpha over the rectangle x1..x2, y1..y2
+ * (inclusive). Every pixel is blended, also at alpha 255 (a channel below
+ * the colour then ends one unit short). Neither clips, orders nor locks:
+ * the rectangle must lie inside the surface; empty ranges draw nothing.
+ * Returns 0. */
+PELGRA_API int _filledRectAlpha(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 pixel, Uint8 alpha) PELGRA_NOEXCEPT;
+/* _filledRectAlpha with a packed colour, under the lock. Returns 0, or -1
+ * when the lock fails. */
+PELGRA_API int filledRectAlpha(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 color) PELGRA_NOEXCEPT;
+/* filledRectAlpha over the row y from x1 to x2 (note: both x before y). */
+PELGRA_API int HLineAlpha(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, Uint32 color) PELGRA_NOEXCEPT;
+/* filledRectAlpha over the column x from y1 to y2. */
+PELGRA_API int VLineAlpha(SDL_Surface *dst, Sint16 x, Sint16 y1, Sint16 y2, Uint32 color) PELGRA_NOEXCEPT;
+
+/* ---- Spans ------------------------------------------------------------- */
+
+/* Draws the row y from x1 to x2 (either order, both ends included), clipped
+ * as a whole: stored when opaque, blended once per pixel otherwise.
+ * Returns 0, or -1 when the lock fails. */
+PELGRA_API int hlineColor(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int hlineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Draws the column x from y1 to y2, as hlineColor does rows. */
+PELGRA_API int vlineColor(SDL_Surface *dst, Sint16 x, Sint16 y1, Sint16 y2, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int vlineRGBA(SDL_Surface *dst, Sint16 x, Sint16 y1, Sint16 y2, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Stores a pixel value, unmapped and unblended, into the row y from x1 to
+ * x2, clipped. Returns 0, or -1 when the lock fails. */
+PELGRA_API int hlineColorStore(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, Uint32 pixel) PELGRA_NOEXCEPT;
+/* hlineColorStore with the packed value (r << 24 | g << 16 | b << 8 | a) as
+ * pixel value, whatever the surface's format. */
+PELGRA_API int hlineRGBAStore(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+
+/* ---- Rectangles and boxes ---------------------------------------------- */
+
+/* ---- Lines ------------------------------------------------------------- */
+
+/* ---- Anti-aliased lines ------------------------------------------------ */
+
+/* ---- Circle and ellipse outlines --------------------------------------- */
+
+/* ---- Filled circles and ellipses --------------------------------------- */
+
+/* ---- Anti-aliased circles and ellipses --------------------------------- */
+
+/* ---- Pies -------------------------------------------------------------- */
+
+/* ---- Polygons and trigons ---------------------------------------------- */
+
+/* ---- Textured polygons ------------------------------------------------- */
+
+/* ---- Bezier curves ----------------------------------------------------- */
+
+/* ---- Text -------------------------------------------------------------- */
+
+PELGRA_END_DECLS
+
+#endif

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Installs the Debian packages a make target needs, when they are missing.
+# Usage: scripts/install-deps.sh GROUP...   (groups: test demo bench fuzz)
+set -eu
+
+pkgs=""
+for group in "$@"; do
+  case "$group" in
+    test)  pkgs="$pkgs make cmake g++ pkg-config binutils libsdl1.2-dev libgtest-dev" ;;
+    demo)  pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libpng-dev xvfb x11-apps" ;;
+    bench) pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libbenchmark-dev libpixman-1-dev libcairo2-dev" ;;
+    fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config libsdl1.2-dev" ;;
+    valgrind) pkgs="$pkgs valgrind" ;;
+    *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+missing=""
+for p in $pkgs; do
+  case " $missing " in *" $p "*) continue ;; esac
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+echo "install-deps: installing$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  run=""
+elif command -v sudo >/dev/null 2>&1; then
+  run="sudo"
+else
+  echo "install-deps: missing packages:$missing" >&2
+  echo "install-deps: run as root or install sudo, or install them yourself with apt-get." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+if ! $run apt-get install -y --no-install-recommends $missing; then
+  $run apt-get update
+  $run apt-get install -y --no-install-recommends $missing
+fi

@@ -1,0 +1,6 @@
+// Compiled as C++: the public headers declare C linkage and noexcept.
+#include "pelgra.h"
+
+#include <type_traits>
+
+static_assert(noexcept(pixelColor(nullptr, 0, 0, 0)), "entry points are noexcept");

@@ -1,0 +1,55 @@
+// Link-time interposers for the calls the library makes into SDL and the C
+// runtime. Every test binary is linked with --wrap for these symbols, so the
+// library objects linked into it call the __wrap_ functions, which count the
+// calls, fail them on demand, and otherwise forward to the real ones.
+#ifndef PELGRA_TESTS_INTERPOSE_H
+#define PELGRA_TESTS_INTERPOSE_H
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "SDL.h"
+
+namespace pgtest {
+
+struct Interpose {
+    // Calls seen since the last reset().
+    long lockCalls = 0, unlockCalls = 0;
+    long createSurfaceCalls = 0, freeSurfaceCalls = 0, blitCalls = 0;
+    long allocCalls = 0, freeCalls = 0;  // malloc + realloc, free (non-null)
+
+    // Failure injection. failLocks: that many coming lock calls fail (-1 for
+    // all). fail*At: the call with that ordinal since reset() fails (1 is the
+    // next call); 0 fails none. failAllocsFrom fails every allocation from
+    // that ordinal on.
+    int failLocks = 0;
+    long failCreateSurfaceAt = 0;
+    long failAllocAt = 0;
+    long failAllocsFrom = 0;
+
+    // Fake clock: when on, SDL_GetTicks pops `ticks` (or returns `now` when
+    // it is empty) and SDL_Delay records its argument and, with
+    // advanceOnDelay, moves `now` on by it.
+    bool fakeClock = false;
+    bool advanceOnDelay = false;
+    Uint32 now = 0;
+    std::deque<Uint32> ticks;
+    std::vector<Uint32> delays;
+    long getTicksCalls = 0;
+};
+
+extern Interpose interpose;
+
+// Clears counters and switches every failure and the fake clock off.
+void resetInterpose();
+
+// RAII: resets on entry and on exit, so no test leaks its settings.
+struct InterposeScope {
+    InterposeScope() { resetInterpose(); }
+    ~InterposeScope() { resetInterpose(); }
+};
+
+} // namespace pgtest
+
+#endif
