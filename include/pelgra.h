@@ -7,5 +7,8 @@
 #define PELGRA_H
 
 #include "pelgra_draw.h"
+#include "pelgra_filters.h"
+#include "pelgra_pacing.h"
+#include "pelgra_transform.h"
 
 #endif
