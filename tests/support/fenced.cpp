@@ -1,0 +1,74 @@
+#include "fenced.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace pgtest {
+
+FencedSurface::FencedSurface(const Format &fmt, int w, int h, int slack, uint64_t seed)
+    : w_(w), h_(h), bpp_((fmt.bits + 7) / 8)
+{
+    pitch_ = w * bpp_ + slack;
+    bytes_ = std::size_t(pitch_) * std::size_t(h);
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t body = (bytes_ + page - 1) / page * page;
+    mapSize_ = body + 2 * page;
+    void *m = mmap(nullptr, mapSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        throw std::runtime_error("mmap failed");
+    map_ = static_cast<unsigned char *>(m);
+    if (mprotect(map_ + page, body, PROT_READ | PROT_WRITE) != 0)
+        throw std::runtime_error("mprotect failed");
+    body_ = map_ + page;
+    bodySize_ = body;
+    pixels_ = body_ + body - bytes_;
+    Rng rng(seed);
+    for (std::size_t i = 0; i < bodySize_; ++i)
+        body_[i] = rng.u8();
+    surface_ = SDL_CreateRGBSurfaceFrom(pixels_, w, h, fmt.bits, pitch_, fmt.rmask, fmt.gmask,
+                                        fmt.bmask, fmt.amask);
+    if (surface_ == nullptr)
+        throw std::runtime_error(std::string("SDL_CreateRGBSurfaceFrom: ") + SDL_GetError());
+    if (fmt.bits == 8) {
+        SDL_Color colors[256];
+        for (SDL_Color &c : colors)
+            c = SDL_Color{rng.u8(), rng.u8(), rng.u8(), 0};
+        SDL_SetColors(surface_, colors, 0, 256);
+    }
+    snapshot();
+}
+
+FencedSurface::~FencedSurface()
+{
+    if (surface_ != nullptr)
+        SDL_FreeSurface(surface_);
+    if (map_ != nullptr)
+        munmap(map_, mapSize_);
+}
+
+void FencedSurface::snapshot() { snap_.assign(body_, body_ + bodySize_); }
+
+::testing::AssertionResult FencedSurface::unchangedOutsideClip() const
+{
+    const SDL_Rect &r = surface_->clip_rect;
+    const std::size_t lead = std::size_t(pixels_ - body_);
+    for (std::size_t j = 0; j < bodySize_; ++j) {
+        if (body_[j] == snap_[j])
+            continue;
+        if (j < lead)
+            return ::testing::AssertionFailure() << "byte " << lead - j << " before the first row changed";
+        const std::size_t i = j - lead;
+        const long y = long(i / std::size_t(pitch_)), col = long(i % std::size_t(pitch_));
+        if (col >= long(w_) * bpp_)
+            return ::testing::AssertionFailure() << "slack byte " << col << " of row " << y << " changed";
+        const long x = col / bpp_;
+        if (x < r.x || x >= long(r.x) + r.w || y < r.y || y >= long(r.y) + r.h)
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") outside the clip changed";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace pgtest
