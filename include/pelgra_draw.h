@@ -134,9 +134,11 @@ PELGRA_API int stringRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, U
 /* Selects the font and frees every cached glyph. fontdata holds 256 glyphs
  * of cw x ch pixels, ((cw + 7) / 8) * ch bytes each, rows top first, each row
  * in whole bytes with the leftmost pixel in the most significant bit; it is
- * kept, not copied, and must stay valid while it is the font. NULL restores
- * the built-in font whatever cw and ch are. Sizes are not checked: with cw
- * or ch 0 or less nothing is drawn. */
+ * kept, not copied, and must stay valid while it is the font (a cached
+ * glyph is read again only when drawn in a new colour). NULL restores the
+ * built-in font whatever cw and ch are. Sizes are not checked here: with cw
+ * or ch 0 or less nothing is drawn (result 0); with a side above 16383, more
+ * than an SDL surface holds, every visible character gives -1. */
 PELGRA_API void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) PELGRA_NOEXCEPT;
 
 PELGRA_END_DECLS
