@@ -111,6 +111,36 @@ PELGRA_API int hlineRGBAStore(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, 
 
 /* ---- Text -------------------------------------------------------------- */
 
+/* Text uses a process-wide font (initially the built-in 8x8 code page 437
+ * font) and a cache of one rendered glyph surface per character code, both
+ * unguarded: text must not be drawn, nor the font set, from two threads at
+ * once. Glyphs are copied with SDL_UpperBlit, which clips and locks dst as
+ * SDL needs; ink blends by the colour's alpha, the background leaves dst
+ * unchanged. */
+
+/* Draws the glyph of c (taken as 0..255) with its top-left corner at (x, y).
+ * Returns 0 when the glyph cell misses the clip rectangle (decided on 16-bit
+ * x + width and y + height) or when the font's width or height is 0 or less;
+ * -1 when the glyph surface cannot be made or locked, or when a side of the
+ * glyph exceeds 16383 pixels; otherwise the result of SDL_UpperBlit. */
+PELGRA_API int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Draws the zero-terminated string s on one line, glyph after glyph, the
+ * pen moving right by the glyph width (32 bits, wrapping; each glyph at its
+ * low 16 bits). No control characters: '\n' draws glyph 10. Returns the OR
+ * of the characterColor results, 0 for an empty string; s must not be NULL. */
+PELGRA_API int stringColor(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int stringRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Selects the font and frees every cached glyph. fontdata holds 256 glyphs
+ * of cw x ch pixels, ((cw + 7) / 8) * ch bytes each, rows top first, each row
+ * in whole bytes with the leftmost pixel in the most significant bit; it is
+ * kept, not copied, and must stay valid while it is the font (a cached
+ * glyph is read again only when drawn in a new colour). NULL restores the
+ * built-in font whatever cw and ch are. Sizes are not checked here: with cw
+ * or ch 0 or less nothing is drawn (result 0); with a side above 16383, more
+ * than an SDL surface holds, every visible character gives -1. */
+PELGRA_API void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) PELGRA_NOEXCEPT;
+
 PELGRA_END_DECLS
 
 #endif

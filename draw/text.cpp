@@ -1,0 +1,173 @@
+// Characters and strings from a monochrome bitmap font. Each glyph is
+// rendered once into a 32-bit surface with per-pixel alpha, ink pixels
+// holding the packed colour itself (the masks make 0xRRGGBBAA a pixel) and
+// background pixels 0, and is copied with SDL_UpperBlit: SDL blends the ink
+// by the colour's alpha and leaves the target alone under the background.
+// The cache keeps one surface per character code, in the colour of its last
+// complete rendering; a glyph is rendered again only for another colour or
+// when no rendering of it has completed yet, and a font change frees the
+// whole cache.
+//
+// Glyph c of a font starts at byte c * ((w + 7) / 8) * h; each of its h rows
+// takes (w + 7) / 8 whole bytes, and pixel column j is bit 7 - j % 8 of byte
+// j / 8 of the row. Bits past the width are ignored.
+//
+// Visibility is decided on 16-bit values, as SDL's rectangles hold them: a
+// glyph is skipped only when x and x + w (one past its last column) both lie
+// left of the clip rectangle or both right of it, or y and y + h both above
+// or both below; the sums wrap. A string's pen is 32 bits and wraps, and
+// each glyph is placed at its low 16 bits.
+//
+// Font sizes are not checked when the font is set. A glyph width or height
+// of 0 or less makes every glyph empty: nothing is made or drawn and the
+// result is 0. A glyph side above kMaxGlyphSide cannot be held by an SDL 1.2
+// surface, whose pitch is 16 bits: a visible character of such a font gives
+// -1, as a failed surface would, without asking SDL for one.
+//
+// The font and the cache are process-wide and unguarded.
+#include "draw/pixels_p.h"
+#include "draw/text_p.h"
+
+namespace pelgra {
+namespace {
+
+// Widest 32-bit row whose pitch fits 16 bits; as many rows as that stay
+// below 2^31 bytes, so a glyph surface's size fits SDL's int arithmetic.
+constexpr int kMaxGlyphSide = 16383;
+
+struct Font {
+    const Uint8 *bitmap = builtinFont8x8;
+    int glyphWidth = 8;
+    int glyphHeight = 8;
+    // In 64 bits: exact for any int width and height.
+    int64_t glyphBytes = 8;
+};
+
+struct Glyph {
+    SDL_Surface *surface = nullptr;
+    Uint32 color = 0;      // colour of the last complete rendering
+    bool rendered = false; // a surface just made holds no pixels yet
+};
+
+constinit Font font;
+constinit Glyph glyphCache[256];
+
+// a + b on 16 bits, wrapping, for any int b.
+Sint16 add16(Sint16 a, int b)
+{
+    return wrap16(int32_t(uint32_t(int32_t(a)) + uint32_t(b)));
+}
+
+bool visible(const SDL_Rect &clip, Sint16 x, Sint16 y, int w, int h)
+{
+    const Sint16 left = clip.x, top = clip.y;
+    const Sint16 right = wrap16(int32_t(clip.x) + int32_t(clip.w) - 1);
+    const Sint16 bottom = wrap16(int32_t(clip.y) + int32_t(clip.h) - 1);
+    const Sint16 xEnd = add16(x, w), yEnd = add16(y, h);
+    return !((x < left && xEnd < left) || (x > right && xEnd > right) ||
+             (y < top && yEnd < top) || (y > bottom && yEnd > bottom));
+}
+
+// Writes every pixel of the glyph: the colour where the font has ink, 0
+// elsewhere. False when the glyph surface cannot be locked.
+bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
+{
+    SDL_SetAlpha(glyph, SDL_SRCALPHA, 255);
+    if (SDL_LockSurface(glyph) != 0)
+        return false;
+    const int w = font.glyphWidth, h = font.glyphHeight;
+    const std::ptrdiff_t rowBytes = (w + 7) / 8;
+    const Uint8 *bits = font.bitmap + std::ptrdiff_t(int64_t(code) * font.glyphBytes);
+    for (int r = 0; r < h; ++r, bits += rowBytes) {
+        Uint8 *out = pixelAddress(glyph, 0, r);
+        for (int j = 0; j < w; ++j, out += 4)
+            store32(out, (bits[j / 8] >> (7 - j % 8) & 1) != 0 ? color : 0u);
+    }
+    SDL_UnlockSurface(glyph);
+    return true;
+}
+
+int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
+{
+    const int w = font.glyphWidth, h = font.glyphHeight;
+    if (w <= 0 || h <= 0)
+        return 0;
+    if (!visible(dst->clip_rect, x, y, w, h))
+        return 0;
+    if (w > kMaxGlyphSide || h > kMaxGlyphSide)
+        return -1;
+    Glyph &glyph = glyphCache[code];
+    if (glyph.surface == nullptr) {
+        glyph.surface = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, w, h, 32,
+                                             0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+        if (glyph.surface == nullptr)
+            return -1;
+        glyph.rendered = false;
+    }
+    // A failed lock leaves the surface as it was: still unrendered, or
+    // still complete in its recorded colour.
+    if (!glyph.rendered || glyph.color != color) {
+        if (!renderGlyph(glyph.surface, code, color))
+            return -1;
+        glyph.color = color;
+        glyph.rendered = true;
+    }
+    SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
+    SDL_Rect to{x, y, Uint16(w), Uint16(h)};
+    return SDL_UpperBlit(glyph.surface, &from, dst, &to);
+}
+
+} // namespace
+} // namespace pelgra
+
+using namespace pelgra;
+
+extern "C" {
+
+int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) noexcept
+{
+    return drawCharacter(dst, x, y, Uint8(c), color);
+}
+
+int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
+{
+    return characterColor(dst, x, y, c, packColor(r, g, b, a));
+}
+
+int stringColor(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint32 color) noexcept
+{
+    int result = 0;
+    uint32_t pen = uint32_t(int32_t(x));
+    for (; *s != '\0'; ++s) {
+        result |= drawCharacter(dst, wrap16(int32_t(pen)), y, Uint8(*s), color);
+        pen += uint32_t(font.glyphWidth);
+    }
+    return result;
+}
+
+int stringRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
+{
+    return stringColor(dst, x, y, s, packColor(r, g, b, a));
+}
+
+void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) noexcept
+{
+    if (fontdata != nullptr) {
+        font.bitmap = static_cast<const Uint8 *>(fontdata);
+        font.glyphWidth = cw;
+        font.glyphHeight = ch;
+    } else {
+        font.bitmap = builtinFont8x8;
+        font.glyphWidth = 8;
+        font.glyphHeight = 8;
+    }
+    font.glyphBytes = (int64_t(font.glyphWidth) + 7) / 8 * font.glyphHeight;
+    for (Glyph &glyph : glyphCache) {
+        if (glyph.surface != nullptr) {
+            SDL_FreeSurface(glyph.surface);
+            glyph.surface = nullptr;
+        }
+    }
+}
+
+} // extern "C"
