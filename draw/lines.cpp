@@ -74,7 +74,8 @@ bool truncOffset(double v, int32_t &out)
     return true;
 }
 
-// An exact run needs at most five passes.
+// An exact run needs at most five passes: each end point moves at most
+// twice, and one more pass accepts.
 constexpr int kMaxClipPasses = 16;
 
 inline int32_t sign(int32_t v) { return v < 0 ? -1 : 1; }
