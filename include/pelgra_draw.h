@@ -91,9 +91,45 @@ PELGRA_API int hlineRGBAStore(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, 
 
 /* ---- Rectangles and boxes ---------------------------------------------- */
 
+/* Draws the outline of the rectangle with corners (x1, y1) and (x2, y2), in
+ * any order, as up to four spans that clip and lock for themselves; no pixel
+ * is drawn twice, so a translucent outline blends each pixel once. A
+ * rectangle one pixel wide or high is one span (or pixel). Returns the OR of
+ * the spans' results: -1 if any lock failed, the other sides still drawn. */
+PELGRA_API int rectangleColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int rectangleRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Fills the rectangle with corners (x1, y1) and (x2, y2), in any order,
+ * clamped to the clip rectangle: stored under one lock when opaque, blended
+ * once per pixel otherwise. What is left one pixel wide or high after
+ * clamping is drawn as a span (or pixel), whose result is returned.
+ * Returns 0, or -1 when the lock fails. */
+PELGRA_API int boxColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int boxRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+
 /* ---- Lines ------------------------------------------------------------- */
 
+/* Draws the line from (x1, y1) to (x2, y2), both ends included, clipped as
+ * a whole (end points may lie anywhere in Sint16). Translucent lines blend
+ * each pixel once, with the same pixels from either end; opaque ones may
+ * differ in a few. Axis-parallel lines and points return the result of
+ * hlineColor, vlineColor or pixelColor; others lock once and return 0, or
+ * -1 when the lock fails. */
+PELGRA_API int lineColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int lineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+
 /* ---- Anti-aliased lines ------------------------------------------------ */
+
+/* Draws an anti-aliased line, clipped as a whole: both end points at the
+ * colour's opacity, pairs of pixels sharing it in between. lastPixel 0
+ * leaves out (x2, y2), for chains of lines; where (x2, y2) is outside the
+ * clip rectangle, the point where clipping cut the line is drawn instead.
+ * Horizontal, vertical and diagonal lines are drawn whole by hlineColor,
+ * vlineColor or lineColor, whose result is returned; others lock once and
+ * return 0, or -1 when the lock fails. */
+PELGRA_API int aalineColorInt(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 color, int lastPixel) PELGRA_NOEXCEPT;
+/* aalineColorInt with lastPixel 1: both end points drawn. */
+PELGRA_API int aalineColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 
 /* ---- Circle and ellipse outlines --------------------------------------- */
 
