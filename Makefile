@@ -1,17 +1,29 @@
 # Set-up and build in one command per job; CMake does the real work.
 #   make test    install what is missing, build, run the whole test suite
 #   make asan    the same suite under AddressSanitizer and UBSan
+#   make fuzz    build the libFuzzer targets (clang) and run each for
+#                FUZZ_TIME seconds, FUZZ_JOBS at a time (default: one per
+#                processor)
+#   make valgrind the whole test suite under valgrind memcheck
 #   make install install into PREFIX (default /usr/local)
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX  ?= /usr/local
 CMAKE_ARGS ?=
+FUZZ_TIME ?= 60
+FUZZ_JOBS ?= 0
 
-.PHONY: test asan install deps-test clean
+.PHONY: test asan fuzz valgrind install deps-test deps-fuzz deps-valgrind clean
 
 deps-test:
 	@./scripts/install-deps.sh test
+
+deps-fuzz:
+	@./scripts/install-deps.sh fuzz
+
+deps-valgrind:
+	@./scripts/install-deps.sh test valgrind
 
 test: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
@@ -24,10 +36,31 @@ asan: deps-test
 	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
 
+fuzz: deps-fuzz
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DPELGRA_BUILD_FUZZ=ON -DPELGRA_BUILD_TESTS=OFF -DPELGRA_SANITIZE=address,undefined $(CMAKE_ARGS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	./fuzz/run.sh $(BUILD)-fuzz $(FUZZ_TIME) $(FUZZ_JOBS)
+
+VALGRIND_OPTIONS = --error-exitcode=99 --leak-check=full --show-leak-kinds=all \
+  --errors-for-leak-kinds=definite,indirect,possible --child-silent-after-fork=yes --num-callers=40
+
+# Memcheck wraps every test binary; the export and install checks, which
+# run no library code, are left out.
+valgrind: deps-valgrind
+	cmake -S . -B $(BUILD)-valgrind -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
+	cmake --build $(BUILD)-valgrind -j $(JOBS)
+	rm -f $(BUILD)-valgrind/Testing/Temporary/MemoryChecker.*.log
+	SDL_VIDEODRIVER=dummy ctest --test-dir $(BUILD)-valgrind -T memcheck --output-on-failure -j $(JOBS) \
+	  -E '^(exported_symbols|install_consumers)$$' \
+	  --overwrite MemoryCheckCommand=$$(command -v valgrind) \
+	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)"
+	cmake -DLOGS=$(BUILD)-valgrind/Testing/Temporary -P tests/check_memcheck.cmake
+
 install: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind

@@ -55,6 +55,24 @@ void FencedSurface::snapshot() { snap_.assign(body_, body_ + bodySize_); }
 {
     const SDL_Rect &r = surface_->clip_rect;
     const std::size_t lead = std::size_t(pixels_ - body_);
+    // Whole ranges first: the bytes before the rows, and per row what lies
+    // outside the clip rectangle. Only a difference is looked at bytewise.
+    auto same = [&](std::size_t from, std::size_t to) {
+        return from >= to || std::memcmp(body_ + from, snap_.data() + from, to - from) == 0;
+    };
+    bool clean = same(0, lead);
+    const bool empty = r.w == 0 || r.h == 0;
+    const std::size_t left = std::size_t(r.x) * std::size_t(bpp_);
+    const std::size_t right = (std::size_t(r.x) + r.w) * std::size_t(bpp_);
+    for (int y = 0; clean && y < h_; ++y) {
+        const std::size_t row = lead + std::size_t(y) * std::size_t(pitch_);
+        if (!empty && r.x >= 0 && right <= std::size_t(pitch_) && y >= r.y && y < r.y + r.h)
+            clean = same(row, row + left) && same(row + right, row + std::size_t(pitch_));
+        else
+            clean = same(row, row + std::size_t(pitch_));
+    }
+    if (clean)
+        return ::testing::AssertionSuccess();
     for (std::size_t j = 0; j < bodySize_; ++j) {
         if (body_[j] == snap_[j])
             continue;

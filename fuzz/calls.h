@@ -1,0 +1,578 @@
+// Calls into each family of the library with arguments from a source,
+// shared by the fuzz targets (arguments decoded from the fuzzer's bytes)
+// and the clip-guard suite (arguments from a seeded generator). A source
+// provides:
+//   Sint16 x(), y()      coordinates, often on or next to the clip edges
+//                        and at the ends of the Sint16 range
+//   Uint8 u8(), Uint32 u32(), int below(int n)  (0 .. n - 1)
+//   Uint8 alpha()        often 255 or 0
+//   Uint32 color()       a packed colour, its alpha as alpha()
+//   int side()           a glyph side: mostly small, sometimes one that
+//                        no surface can hold, 0 or negative
+// Arguments are read into locals (or braced lists, which C++ evaluates in
+// order) before the call, so an input makes the same calls whatever order
+// a compiler evaluates function arguments in.
+//
+// Each call returns false when the function's result is one it cannot
+// give for those arguments (no lock fails and no allocation is refused
+// here, so most must return 0).
+#ifndef PELGRA_FUZZ_CALLS_H
+#define PELGRA_FUZZ_CALLS_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "pelgra_draw.h"
+#include "pelgra_filters.h"
+
+namespace pgcalls {
+
+// splitmix64, for filling buffers from a short seed.
+inline uint64_t mix(uint64_t &state)
+{
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// The fuzz build traces comparisons for coverage; this loop's tell the
+// fuzzer nothing about the library.
+#if defined(__clang__)
+#define PGCALLS_UNTRACED __attribute__((no_sanitize("coverage"), noinline))
+#else
+#define PGCALLS_UNTRACED
+#endif
+
+PGCALLS_UNTRACED inline void fill(unsigned char *p, std::size_t n, uint64_t seed)
+{
+    uint64_t state = seed;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t v = mix(state);
+        std::memcpy(p + i, &v, 8);
+    }
+    const uint64_t v = mix(state);
+    std::memcpy(p + i, &v, n - i);
+}
+
+struct Pt {
+    Sint16 x, y;
+};
+struct Seg {
+    Sint16 x1, y1, x2, y2;
+};
+struct Span {
+    Sint16 a, b, at;
+};
+struct Rgba {
+    Uint8 r, g, b, a;
+};
+
+template <class A> Pt point(A &a) { return Pt{a.x(), a.y()}; }
+template <class A> Seg segment(A &a) { return Seg{a.x(), a.y(), a.x(), a.y()}; }
+template <class A> Span hspan(A &a) { return Span{a.x(), a.x(), a.y()}; }
+template <class A> Span vspan(A &a) { return Span{a.y(), a.y(), a.x()}; }
+template <class A> Rgba rgba(A &a) { return Rgba{a.u8(), a.u8(), a.u8(), a.alpha()}; }
+
+// Holds the surface lock around the Nolock writers, as their callers must.
+class Locked {
+public:
+    explicit Locked(SDL_Surface *s) : s_(s), locked_(SDL_MUSTLOCK(s) && SDL_LockSurface(s) == 0) {}
+    ~Locked()
+    {
+        if (locked_)
+            SDL_UnlockSurface(s_);
+    }
+    Locked(const Locked &) = delete;
+    Locked &operator=(const Locked &) = delete;
+
+private:
+    SDL_Surface *s_;
+    bool locked_;
+};
+
+// A point of the clip rectangle picked by v, for the writers that do not
+// clip. False when the clip rectangle is empty.
+inline bool pointInClip(const SDL_Surface *s, Uint32 v, Sint16 &x, Sint16 &y)
+{
+    const SDL_Rect &c = s->clip_rect;
+    if (c.w == 0 || c.h == 0)
+        return false;
+    x = Sint16(c.x + int(v % c.w));
+    y = Sint16(c.y + int(v / c.w % c.h));
+    return true;
+}
+
+// ---- Pixels, blended rectangles, spans, rectangles, boxes and lines -------
+
+constexpr int kPrimitiveCalls = 27;
+
+template <class A>
+bool callPrimitive(SDL_Surface *s, A &a)
+{
+    switch (a.below(kPrimitiveCalls)) {
+    case 0: {
+        const Pt p = point(a);
+        return pixelColor(s, p.x, p.y, a.color()) == 0;
+    }
+    case 1: {
+        const Pt p = point(a);
+        const Rgba c = rgba(a);
+        return pixelRGBA(s, p.x, p.y, c.r, c.g, c.b, c.a) == 0;
+    }
+    case 2: {
+        const Pt p = point(a);
+        const Uint32 c = a.color();
+        Locked lock(s);
+        return pixelColorNolock(s, p.x, p.y, c) == 0;
+    }
+    case 3: {
+        const Pt p = point(a);
+        const Uint32 pixel = a.u32();
+        const Uint8 alpha = a.alpha();
+        Locked lock(s);
+        return _putPixelAlpha(s, p.x, p.y, pixel, alpha) == 0;
+    }
+    case 4: {
+        const Pt p = point(a);
+        const Uint32 c = a.color();
+        return pixelColorWeight(s, p.x, p.y, c, a.u32()) == 0;
+    }
+    case 5: {
+        const Pt p = point(a);
+        const Uint32 c = a.color(), weight = a.u32();
+        Locked lock(s);
+        return pixelColorWeightNolock(s, p.x, p.y, c, weight) == 0;
+    }
+    case 6: {
+        const Pt p = point(a);
+        return fastPixelColor(s, p.x, p.y, a.u32()) == 0;
+    }
+    case 7: {
+        const Pt p = point(a);
+        const Rgba c = rgba(a);
+        return fastPixelRGBA(s, p.x, p.y, c.r, c.g, c.b, c.a) == 0;
+    }
+    case 8: {
+        const Pt p = point(a);
+        const Uint32 pixel = a.u32();
+        Locked lock(s);
+        return fastPixelColorNolock(s, p.x, p.y, pixel) == 0;
+    }
+    case 9: {
+        const Pt p = point(a);
+        const Rgba c = rgba(a);
+        Locked lock(s);
+        return fastPixelRGBANolock(s, p.x, p.y, c.r, c.g, c.b, c.a) == 0;
+    }
+    case 10: {
+        Sint16 x, y;
+        const Uint32 where = a.u32(), pixel = a.u32();
+        if (!pointInClip(s, where, x, y))
+            return true;
+        Locked lock(s);
+        return fastPixelColorNolockNoclip(s, x, y, pixel) == 0;
+    }
+    case 11:
+    case 12:
+    case 13:
+    case 14: {
+        // The rectangle writers neither clip nor order: both corners are
+        // put inside the clip rectangle, in either order.
+        const int op = a.below(4);
+        Sint16 x1, y1, x2, y2;
+        const Uint32 p1 = a.u32(), p2 = a.u32(), c = a.color();
+        if (!pointInClip(s, p1, x1, y1) || !pointInClip(s, p2, x2, y2))
+            return true;
+        switch (op) {
+        case 0: {
+            Locked lock(s);
+            return _filledRectAlpha(s, x1, y1, x2, y2, c, Uint8(c >> 8)) == 0;
+        }
+        case 1: return filledRectAlpha(s, x1, y1, x2, y2, c) == 0;
+        case 2: return HLineAlpha(s, x1, x2, y1, c) == 0;
+        default: return VLineAlpha(s, x1, y1, y2, c) == 0;
+        }
+    }
+    case 15: {
+        const Span p = hspan(a);
+        return hlineColor(s, p.a, p.b, p.at, a.color()) == 0;
+    }
+    case 16: {
+        const Span p = hspan(a);
+        const Rgba c = rgba(a);
+        return hlineRGBA(s, p.a, p.b, p.at, c.r, c.g, c.b, c.a) == 0;
+    }
+    case 17: {
+        const Span p = vspan(a);
+        return vlineColor(s, p.at, p.a, p.b, a.color()) == 0;
+    }
+    case 18: {
+        const Span p = vspan(a);
+        const Rgba c = rgba(a);
+        return vlineRGBA(s, p.at, p.a, p.b, c.r, c.g, c.b, c.a) == 0;
+    }
+    case 19: {
+        const Span p = hspan(a);
+        return hlineColorStore(s, p.a, p.b, p.at, a.u32()) == 0;
+    }
+    case 20: {
+        const Span p = hspan(a);
+        const Rgba c = rgba(a);
+        return hlineRGBAStore(s, p.a, p.b, p.at, c.r, c.g, c.b, c.a) == 0;
+    }
+    case 21: {
+        const Seg g = segment(a);
+        return rectangleColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0;
+    }
+    case 22: {
+        const Seg g = segment(a);
+        const Rgba c = rgba(a);
+        return rectangleRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
+    }
+    case 23: {
+        const Seg g = segment(a);
+        return boxColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0;
+    }
+    case 24: {
+        const Seg g = segment(a);
+        const Rgba c = rgba(a);
+        return boxRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
+    }
+    case 25: {
+        const Seg g = segment(a);
+        return lineColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0;
+    }
+    default: {
+        const Seg g = segment(a);
+        const Rgba c = rgba(a);
+        return lineRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
+    }
+    }
+}
+
+// ---- Anti-aliased lines ---------------------------------------------------
+
+template <class A>
+bool callAALine(SDL_Surface *s, A &a)
+{
+    const int op = a.below(3);
+    const Seg g = segment(a);
+    switch (op) {
+    case 0: {
+        const Uint32 c = a.color();
+        const int lastPixel = a.below(3) - 1;
+        return aalineColorInt(s, g.x1, g.y1, g.x2, g.y2, c, lastPixel) == 0;
+    }
+    case 1: return aalineColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0;
+    default: {
+        const Rgba c = rgba(a);
+        return aalineRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
+    }
+    }
+}
+
+// ---- Text -------------------------------------------------------------------
+
+// Owns the caller font given to the library: a bitmap of exactly the size
+// the font's glyphs need, so that a read past it is seen. Sizes the
+// library cannot draw get a one-byte bitmap it must never read. Restores
+// the built-in font (and with it an empty glyph cache) when destroyed.
+class FontStore {
+public:
+    // Largest caller bitmap, to keep one input quick.
+    static constexpr std::size_t kMaxBytes = std::size_t(1) << 18;
+
+    FontStore() = default;
+    ~FontStore() { restore(); }
+    FontStore(const FontStore &) = delete;
+    FontStore &operator=(const FontStore &) = delete;
+
+    template <class A>
+    void set(A &a)
+    {
+        int w = a.side(), h = a.side();
+        const uint64_t seed = a.u32();
+        if (a.below(8) == 0) {
+            // The built-in font, whatever the sizes say.
+            pelgraPrimitivesSetFont(nullptr, w, h);
+            release();
+            return;
+        }
+        std::size_t bytes = 1;
+        if (w >= 1 && w <= 16383 && h >= 1 && h <= 16383) {
+            const std::size_t rowBytes = std::size_t(w + 7) / 8;
+            if (256 * rowBytes * std::size_t(h) > kMaxBytes)
+                h = int(kMaxBytes / 256 / rowBytes) > 0 ? int(kMaxBytes / 256 / rowBytes) : 1;
+            bytes = 256 * rowBytes * std::size_t(h);
+        }
+        unsigned char *bits = static_cast<unsigned char *>(std::malloc(bytes));
+        if (bits == nullptr)
+            return;
+        fill(bits, bytes, seed);
+        pelgraPrimitivesSetFont(bits, w, h);
+        release();
+        bits_ = bits;
+    }
+
+    void restore()
+    {
+        pelgraPrimitivesSetFont(nullptr, 8, 8);
+        release();
+    }
+
+private:
+    void release()
+    {
+        std::free(bits_);
+        bits_ = nullptr;
+    }
+    unsigned char *bits_ = nullptr;
+};
+
+template <class A>
+bool callText(SDL_Surface *s, A &a, FontStore &font)
+{
+    const int op = a.below(9);
+    if (op == 0) {
+        font.set(a);
+        return true;
+    }
+    const Pt p = point(a);
+    // A glyph either misses the clip rectangle (0), cannot be made (-1) or
+    // is blitted (0, or -1 from SDL).
+    int r;
+    if (op <= 4) {
+        const char code = char(a.u8());
+        if (op % 2 == 1) {
+            r = characterColor(s, p.x, p.y, code, a.color());
+        } else {
+            const Rgba c = rgba(a);
+            r = characterRGBA(s, p.x, p.y, code, c.r, c.g, c.b, c.a);
+        }
+    } else {
+        char text[65];
+        const int n = a.below(65);
+        for (int i = 0; i < n; ++i) {
+            text[i] = char(a.u8());
+            if (text[i] == '\0')
+                text[i] = 'A';
+        }
+        text[n] = '\0';
+        if (op % 2 == 1) {
+            r = stringColor(s, p.x, p.y, text, a.color());
+        } else {
+            const Rgba c = rgba(a);
+            r = stringRGBA(s, p.x, p.y, text, c.r, c.g, c.b, c.a);
+        }
+    }
+    return r == 0 || r == -1;
+}
+
+// ---- Filters ----------------------------------------------------------------
+
+struct FilterArgs {
+    Uint8 value, bits, low, high;
+    Uint32 word;
+    int fromLow, fromHigh, toLow, toHigh;
+};
+
+template <class A>
+FilterArgs filterArgs(A &a)
+{
+    FilterArgs f{a.u8(), a.u8(), a.u8(), a.u8(), a.u32(), 0, 0, 0, 0};
+    // Shift counts mostly in or next to their ranges.
+    if (a.below(4) != 0)
+        f.bits = Uint8(a.below(35));
+    const int pick = a.below(4);
+    if (pick == 0) {
+        f.fromLow = int(a.u32());
+        f.fromHigh = int(a.u32());
+        f.toLow = int(a.u32());
+        f.toHigh = int(a.u32());
+    } else {
+        f.fromLow = a.below(300) - 20;
+        f.fromHigh = pick == 1 ? f.fromLow : a.below(300) - 20;
+        f.toLow = a.below(300) - 20;
+        f.toHigh = a.below(300) - 20;
+    }
+    return f;
+}
+
+// What a filter does with its arguments: processes every byte, processes
+// whole 32-bit words only (the bytes after the last one stay), or refuses
+// them (-1) or skips (0), writing nothing in both cases.
+enum class Outcome { Bytes, Words, Refused, Skipped };
+
+struct Filter {
+    const char *name;
+    int sources;  // 1 or 2; 0: an entry point that touches no buffer
+    int (*run)(unsigned char *a, unsigned char *b, unsigned char *d, unsigned int n, const FilterArgs &f);
+    Outcome (*outcome)(const FilterArgs &f);
+};
+
+inline Outcome bytes(const FilterArgs &) { return Outcome::Bytes; }
+inline Outcome shiftBytes(const FilterArgs &f) { return f.bits >= 1 && f.bits <= 8 ? Outcome::Bytes : Outcome::Refused; }
+inline Outcome shiftWords(const FilterArgs &f) { return f.bits >= 1 && f.bits <= 32 ? Outcome::Words : Outcome::Refused; }
+inline Outcome normalize(const FilterArgs &f) { return f.fromHigh == f.fromLow ? Outcome::Skipped : Outcome::Bytes; }
+inline Outcome refused(const FilterArgs &) { return Outcome::Refused; }
+inline Outcome skipped(const FilterArgs &) { return Outcome::Skipped; }
+
+using uchar = unsigned char;
+
+#define PGCALLS_TWO(name) \
+    {#name, 2, [](uchar *a, uchar *b, uchar *d, unsigned n, const FilterArgs &) { return name(a, b, d, n); }, bytes}
+#define PGCALLS_ONE(name, outcome, ...) \
+    {#name, 1, [](uchar *a, uchar *, uchar *d, unsigned n, const FilterArgs &f) { \
+         (void)f; return name(a, d, n __VA_OPT__(,) __VA_ARGS__); }, outcome}
+#define PGCALLS_CONV(name, last) \
+    {#name, 0, [](uchar *, uchar *, uchar *, unsigned, const FilterArgs &f) { \
+         return name(nullptr, nullptr, f.fromLow, f.fromHigh, nullptr, last); }, refused}
+#define PGCALLS_INERT2(name) \
+    {#name, 0, [](uchar *, uchar *, uchar *, unsigned n, const FilterArgs &) { return name(nullptr, nullptr, nullptr, n); }, skipped}
+#define PGCALLS_INERT1(name, ...) \
+    {#name, 0, [](uchar *, uchar *, uchar *, unsigned n, const FilterArgs &f) { \
+         (void)f; return name(nullptr, nullptr, n __VA_OPT__(,) __VA_ARGS__); }, skipped}
+
+inline const Filter kFilters[] = {
+    PGCALLS_TWO(SDL_imageFilterAdd),
+    PGCALLS_TWO(SDL_imageFilterMean),
+    PGCALLS_TWO(SDL_imageFilterSub),
+    PGCALLS_TWO(SDL_imageFilterAbsDiff),
+    PGCALLS_TWO(SDL_imageFilterMult),
+    PGCALLS_TWO(SDL_imageFilterMultNor),
+    PGCALLS_TWO(SDL_imageFilterMultDivby2),
+    PGCALLS_TWO(SDL_imageFilterMultDivby4),
+    PGCALLS_TWO(SDL_imageFilterBitAnd),
+    PGCALLS_TWO(SDL_imageFilterBitOr),
+    PGCALLS_TWO(SDL_imageFilterDiv),
+    PGCALLS_ONE(SDL_imageFilterBitNegation, bytes),
+    PGCALLS_ONE(SDL_imageFilterAddByte, bytes, f.value),
+    PGCALLS_ONE(SDL_imageFilterAddUint, bytes, f.word),
+    PGCALLS_ONE(SDL_imageFilterAddByteToHalf, bytes, f.value),
+    PGCALLS_ONE(SDL_imageFilterSubByte, bytes, f.value),
+    PGCALLS_ONE(SDL_imageFilterSubUint, bytes, f.word),
+    PGCALLS_ONE(SDL_imageFilterShiftRight, shiftBytes, f.bits),
+    PGCALLS_ONE(SDL_imageFilterShiftRightUint, shiftWords, f.bits),
+    PGCALLS_ONE(SDL_imageFilterMultByByte, bytes, f.value),
+    PGCALLS_ONE(SDL_imageFilterShiftRightAndMultByByte, shiftBytes, f.bits, f.value),
+    PGCALLS_ONE(SDL_imageFilterShiftLeftByte, shiftBytes, f.bits),
+    PGCALLS_ONE(SDL_imageFilterShiftLeftUint, shiftWords, f.bits),
+    PGCALLS_ONE(SDL_imageFilterShiftLeft, shiftBytes, f.bits),
+    PGCALLS_ONE(SDL_imageFilterBinarizeUsingThreshold, bytes, f.value),
+    PGCALLS_ONE(SDL_imageFilterClipToRange, bytes, f.low, f.high),
+    PGCALLS_ONE(SDL_imageFilterNormalizeLinear, normalize, f.fromLow, f.fromHigh, f.toLow, f.toHigh),
+    PGCALLS_CONV(SDL_imageFilterConvolveKernel3x3Divide, f.value),
+    PGCALLS_CONV(SDL_imageFilterConvolveKernel5x5Divide, f.value),
+    PGCALLS_CONV(SDL_imageFilterConvolveKernel7x7Divide, f.value),
+    PGCALLS_CONV(SDL_imageFilterConvolveKernel9x9Divide, f.value),
+    PGCALLS_CONV(SDL_imageFilterConvolveKernel3x3ShiftRight, f.bits),
+    PGCALLS_CONV(SDL_imageFilterConvolveKernel5x5ShiftRight, f.bits),
+    PGCALLS_CONV(SDL_imageFilterConvolveKernel7x7ShiftRight, f.bits),
+    PGCALLS_CONV(SDL_imageFilterConvolveKernel9x9ShiftRight, f.bits),
+    {"SDL_imageFilterSobelX", 0,
+     [](uchar *, uchar *, uchar *, unsigned, const FilterArgs &f) {
+         return SDL_imageFilterSobelX(nullptr, nullptr, f.fromLow, f.fromHigh);
+     },
+     refused},
+    {"SDL_imageFilterSobelXShiftRight", 0,
+     [](uchar *, uchar *, uchar *, unsigned, const FilterArgs &f) {
+         return SDL_imageFilterSobelXShiftRight(nullptr, nullptr, f.fromLow, f.fromHigh, f.bits);
+     },
+     refused},
+    PGCALLS_INERT2(SDL_imageFilterAddMMX),
+    PGCALLS_INERT2(SDL_imageFilterMeanMMX),
+    PGCALLS_INERT2(SDL_imageFilterSubMMX),
+    PGCALLS_INERT2(SDL_imageFilterAbsDiffMMX),
+    PGCALLS_INERT2(SDL_imageFilterMultMMX),
+    PGCALLS_INERT2(SDL_imageFilterMultNorASM),
+    PGCALLS_INERT2(SDL_imageFilterMultDivby2MMX),
+    PGCALLS_INERT2(SDL_imageFilterMultDivby4MMX),
+    PGCALLS_INERT2(SDL_imageFilterBitAndMMX),
+    PGCALLS_INERT2(SDL_imageFilterBitOrMMX),
+    PGCALLS_INERT2(SDL_imageFilterDivASM),
+    PGCALLS_INERT1(SDL_imageFilterBitNegationMMX),
+    PGCALLS_INERT1(SDL_imageFilterAddByteMMX, f.value),
+    PGCALLS_INERT1(SDL_imageFilterAddUintMMX, f.word),
+    PGCALLS_INERT1(SDL_imageFilterAddByteToHalfMMX, f.value),
+    PGCALLS_INERT1(SDL_imageFilterSubByteMMX, f.value),
+    PGCALLS_INERT1(SDL_imageFilterSubUintMMX, f.word),
+    PGCALLS_INERT1(SDL_imageFilterShiftRightMMX, f.bits),
+    PGCALLS_INERT1(SDL_imageFilterShiftRightUintMMX, f.bits),
+    PGCALLS_INERT1(SDL_imageFilterMultByByteMMX, f.value),
+    PGCALLS_INERT1(SDL_imageFilterShiftRightAndMultByByteMMX, f.bits, f.value),
+    PGCALLS_INERT1(SDL_imageFilterShiftLeftByteMMX, f.bits),
+    PGCALLS_INERT1(SDL_imageFilterShiftLeftUintMMX, f.bits),
+    PGCALLS_INERT1(SDL_imageFilterShiftLeftMMX, f.bits),
+    PGCALLS_INERT1(SDL_imageFilterBinarizeUsingThresholdMMX, f.value),
+    PGCALLS_INERT1(SDL_imageFilterClipToRangeMMX, f.low, f.high),
+    PGCALLS_INERT1(SDL_imageFilterNormalizeLinearMMX, f.fromLow, f.fromHigh, f.toLow, f.toHigh),
+};
+
+#undef PGCALLS_TWO
+#undef PGCALLS_ONE
+#undef PGCALLS_CONV
+#undef PGCALLS_INERT2
+#undef PGCALLS_INERT1
+
+constexpr int kFilterCount = int(sizeof kFilters / sizeof kFilters[0]);
+
+// Runs a filter on fresh exact-size heap buffers of n bytes, so that a
+// sanitizer sees any access past the end, with dest apart and then on
+// each source in turn. Returns a description of the first fault, or null:
+// a wrong result, a source changed, a byte written that the filter must
+// leave, or an in-place result that differs from the separate one.
+inline const char *checkFilter(const Filter &flt, const FilterArgs &args, unsigned int n, uint64_t seed)
+{
+    const Outcome want = flt.outcome(args);
+    const int wantResult = want == Outcome::Refused ? -1 : 0;
+    if (flt.sources == 0)
+        return flt.run(nullptr, nullptr, nullptr, n, args) == wantResult ? nullptr : "wrong result";
+
+    // a, b, dest, and a copy of each.
+    struct Buffers {
+        unsigned char *p[6] = {};
+        ~Buffers()
+        {
+            for (unsigned char *q : p)
+                std::free(q);
+        }
+    } buf;
+    for (unsigned char *&p : buf.p)
+        if ((p = static_cast<unsigned char *>(std::malloc(n == 0 ? 1 : n))) == nullptr)
+            return nullptr;
+    unsigned char *const a = buf.p[0], *const b = buf.p[1], *const d = buf.p[2];
+    unsigned char *const a0 = buf.p[3], *const b0 = buf.p[4], *const d0 = buf.p[5];
+    fill(a, n, seed);
+    fill(b, n, seed ^ 0x5555);
+    fill(d, n, seed ^ 0xAAAA);
+    std::memcpy(a0, a, n);
+    std::memcpy(b0, b, n);
+    std::memcpy(d0, d, n);
+
+    const std::size_t written = want == Outcome::Words ? n / 4 * 4 : want == Outcome::Bytes ? n : 0;
+    if (flt.run(a, b, d, n, args) != wantResult)
+        return "wrong result";
+    if (std::memcmp(a, a0, n) != 0 || std::memcmp(b, b0, n) != 0)
+        return "source changed";
+    if (std::memcmp(d + written, d0 + written, n - written) != 0)
+        return "byte written that must stay";
+    // In place on each source: the processed part as when apart, the rest
+    // as the source was.
+    for (int onB = 0; onB < flt.sources; ++onB) {
+        unsigned char *in = onB ? b : a;
+        const unsigned char *orig = onB ? b0 : a0;
+        if (flt.run(a, b, in, n, args) != wantResult)
+            return "wrong result in place";
+        if (std::memcmp(in, d, written) != 0 || std::memcmp(in + written, orig + written, n - written) != 0)
+            return "in place differs from apart";
+        std::memcpy(in, orig, n);
+    }
+    return nullptr;
+}
+
+} // namespace pgcalls
+
+#endif
