@@ -1,0 +1,131 @@
+// Every position in the scene is a function of the frame number: at 60
+// frames per second, frame f is f / 60 seconds into the animation.
+#include "scene.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "gallery.h"
+#include "pelgra.h"
+
+namespace demo {
+namespace {
+
+constexpr int kFieldW = 2 * kSceneWidth;
+constexpr int kFieldH = 2 * kSceneHeight;
+constexpr double kPi = 3.14159265358979323846;
+
+constexpr Uint32 rgba(Uint32 rgb, Uint8 a = 255) { return rgb << 8 | a; }
+
+// A triangle wave: 0 up to span and back, period 2 * span.
+int bounce(int t, int span)
+{
+    const int m = t % (2 * span);
+    return m < span ? m : 2 * span - m;
+}
+
+void ringField(std::vector<std::uint8_t> &field, int cx, int cy, int scale)
+{
+    field.resize(std::size_t(kFieldW) * kFieldH);
+    for (int y = 0; y < kFieldH; ++y)
+        for (int x = 0; x < kFieldW; ++x) {
+            const double d = std::sqrt(double((x - cx) * (x - cx) + (y - cy) * (y - cy)));
+            field[std::size_t(y) * kFieldW + x] = std::uint8_t(bounce(int(d * scale / 8), 255));
+        }
+}
+
+} // namespace
+
+Scene::Scene() : sprite_(makeSprite(120))
+{
+    ringField(ringsA_, kFieldW / 2, kFieldH / 2, 24);
+    ringField(ringsB_, kFieldW / 3, kFieldH / 2, 19);
+}
+
+Scene::~Scene()
+{
+    if (sprite_ != nullptr)
+        SDL_FreeSurface(sprite_);
+}
+
+void Scene::drawBackground(SDL_Surface *target, int frame) const
+{
+    // Two ring fields slide past each other; per row, their absolute
+    // difference is taken and darkened by the byte filters, and the result
+    // indexes a colour ramp.
+    const double t = frame / 60.0;
+    const int ax = int(kSceneWidth / 2 + std::lround(kSceneWidth / 2.5 * std::sin(t * 0.31)));
+    const int ay = int(kSceneHeight / 2 + std::lround(kSceneHeight / 2.5 * std::cos(t * 0.23)));
+    const int bx = int(kSceneWidth / 2 + std::lround(kSceneWidth / 2.5 * std::cos(t * 0.17)));
+    const int by = int(kSceneHeight / 2 + std::lround(kSceneHeight / 2.5 * std::sin(t * 0.29)));
+
+    Uint32 ramp[256];
+    for (int i = 0; i < 256; ++i) {
+        // Night blue through violet to a dim teal; kept dark so that the
+        // shapes stand out.
+        const int r = 8 + 48 * bounce(i, 128) / 128;
+        const int g = 10 + i * 60 / 255;
+        const int b = 28 + i * 70 / 255;
+        ramp[i] = SDL_MapRGB(target->format, Uint8(r), Uint8(g), Uint8(b));
+    }
+
+    std::vector<unsigned char> row(kSceneWidth);
+    SDL_LockSurface(target);
+    for (int y = 0; y < kSceneHeight; ++y) {
+        auto *a = const_cast<unsigned char *>(&ringsA_[std::size_t(y + ay) * kFieldW + ax]);
+        auto *b = const_cast<unsigned char *>(&ringsB_[std::size_t(y + by) * kFieldW + bx]);
+        SDL_imageFilterAbsDiff(a, b, row.data(), kSceneWidth);
+        SDL_imageFilterShiftLeft(row.data(), row.data(), kSceneWidth, 1);
+        SDL_imageFilterBitNegation(row.data(), row.data(), kSceneWidth);
+        auto *out = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(target->pixels) +
+                                               std::ptrdiff_t(y) * target->pitch);
+        for (int x = 0; x < kSceneWidth; ++x)
+            out[x] = ramp[row[std::size_t(x)]];
+    }
+    SDL_UnlockSurface(target);
+}
+
+void Scene::draw(SDL_Surface *s, int frame, double fps, int targetFps) const
+{
+    SDL_SetClipRect(s, nullptr);
+    drawBackground(s, frame);
+    const double t = frame / 60.0;
+
+    // A spirograph of anti-aliased lines, turning.
+    {
+        const int cx = 170, cy = 200, n = 30;
+        Sint16 px[n], py[n];
+        for (int i = 0; i < n; ++i) {
+            const double a = t * 0.6 + 2 * kPi * i / n;
+            px[i] = Sint16(cx + std::lround(130 * std::cos(a)));
+            py[i] = Sint16(cy + std::lround(130 * std::sin(a)));
+        }
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 11) % n;
+            aalineRGBA(s, px[i], py[i], px[j], py[j], Uint8(120 + i * 4), Uint8(200 - i * 3), 255, 200);
+        }
+    }
+
+    // Translucent bars sliding across.
+    for (int i = 0; i < 3; ++i) {
+        const int x = bounce(frame * (2 + i) + i * 200, kSceneWidth - 120);
+        boxRGBA(s, Sint16(x), Sint16(420 + i * 22), Sint16(x + 119), Sint16(433 + i * 22),
+                Uint8(255 - i * 80), Uint8(120 + i * 60), Uint8(60 + i * 90), 120);
+    }
+
+    // The heads-up panel: name, measured rate, frame number.
+    boxRGBA(s, 8, 8, 247, 63, 8, 10, 20, 190);
+    rectangleRGBA(s, 8, 8, 247, 63, 120, 140, 200, 160);
+    stringColor(s, 16, 16, "Pelgra live demo", rgba(0xFFFFFF));
+    char line[64];
+    if (fps < 0)
+        std::snprintf(line, sizeof line, "fps   --  (target %d)", targetFps);
+    else
+        std::snprintf(line, sizeof line, "fps %5.1f  (target %d)", fps, targetFps);
+    stringColor(s, 16, 30, line, rgba(0x80FF80));
+    std::snprintf(line, sizeof line, "frame %d", frame);
+    stringColor(s, 16, 42, line, rgba(0xB0BEC5));
+    stringColor(s, 128, 42, "Esc: quit", rgba(0xB0BEC5));
+}
+
+} // namespace demo
