@@ -95,7 +95,8 @@ PELGRA_API SDL_Surface *rotozoomSurfaceXY(SDL_Surface *src, double angle, double
  * cosStep) about (centerX, centerY); positions wrap in 32 bits and every
  * read is bounds-tested. Without smooth: the nearest pixel of src mirrored
  * under flipX / flipY, or nothing outside src. With smooth: bilinear, flags
- * ignored, also over a one-pixel band left of and above src. */
+ * ignored, also over a one-pixel band left of and above src. An empty src
+ * writes nothing. */
 PELGRA_API void transformSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int centerX, int centerY, int sinStep, int cosStep, int flipX, int flipY, int smooth) PELGRA_NOEXCEPT;
 /* Sets all dst->h x pitch bytes of dst (the bytes past each row too) to
  * the low byte of src's colorkey, then copies the nearest pixel of src

@@ -50,6 +50,19 @@ struct Mapping {
 inline int32_t wholePart(Uint32 v) { return int32_t(v) >> 16; }
 inline int32_t fraction(Uint32 v) { return int32_t(v & 0xFFFF); }
 
+// Walks the target in rows from the top, pixels from the left, calling
+// visit(x, y, X, Y) with each pixel's source position.
+template <class Visit>
+void forEachPosition(const Mapping &m, int32_t dw, int32_t dh, Visit visit)
+{
+    Uint32 rowX = m.x0, rowY = m.y0;
+    for (int32_t y = 0; y < dh; ++y, rowX -= m.sinStep, rowY += m.cosStep) {
+        Uint32 X = rowX, Y = rowY;
+        for (int32_t x = 0; x < dw; ++x, X += m.cosStep, Y += m.sinStep)
+            visit(x, y, X, Y);
+    }
+}
+
 struct Neighbours {
     ColorRGBA c00, c01, c10, c11;
 };
@@ -82,34 +95,26 @@ Neighbours neighbours(const SDL_Surface *src, int32_t xs, int32_t ys)
 
 void transformNearestRGBA(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY)
 {
-    const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
-    Uint32 rowX = m.x0, rowY = m.y0;
-    for (int32_t y = 0; y < dh; ++y, rowX -= m.sinStep, rowY += m.cosStep) {
-        Uint32 X = rowX, Y = rowY;
-        for (int32_t x = 0; x < dw; ++x, X += m.cosStep, Y += m.sinStep) {
-            // 64 bits: sw - 1 - xs overflows int for the widest sources.
-            const int64_t xs = flipX ? int64_t(sw) - 1 - wholePart(X) : wholePart(X);
-            const int64_t ys = flipY ? int64_t(sh) - 1 - wholePart(Y) : wholePart(Y);
-            if (xs >= 0 && xs < sw && ys >= 0 && ys < sh)
-                storeRGBA(dst, x, y, loadRGBA(src, int32_t(xs), int32_t(ys)));
-        }
-    }
+    const int32_t sw = src->w, sh = src->h;
+    forEachPosition(m, dst->w, dst->h, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {
+        // 64 bits: sw - 1 - xs overflows int for the widest sources.
+        const int64_t xs = flipX ? int64_t(sw) - 1 - wholePart(X) : wholePart(X);
+        const int64_t ys = flipY ? int64_t(sh) - 1 - wholePart(Y) : wholePart(Y);
+        if (xs >= 0 && xs < sw && ys >= 0 && ys < sh)
+            storeRGBA(dst, x, y, loadRGBA(src, int32_t(xs), int32_t(ys)));
+    });
 }
 
 void transformSmoothRGBA(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m)
 {
-    const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
-    Uint32 rowX = m.x0, rowY = m.y0;
-    for (int32_t y = 0; y < dh; ++y, rowX -= m.sinStep, rowY += m.cosStep) {
-        Uint32 X = rowX, Y = rowY;
-        for (int32_t x = 0; x < dw; ++x, X += m.cosStep, Y += m.sinStep) {
-            const int32_t xs = wholePart(X), ys = wholePart(Y);
-            if (xs < -1 || xs >= sw || ys < -1 || ys >= sh)
-                continue;
-            const Neighbours n = neighbours(src, xs, ys);
-            storeRGBA(dst, x, y, bilinear(n.c00, n.c01, n.c10, n.c11, fraction(X), fraction(Y)));
-        }
-    }
+    const int32_t sw = src->w, sh = src->h;
+    forEachPosition(m, dst->w, dst->h, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {
+        const int32_t xs = wholePart(X), ys = wholePart(Y);
+        if (xs < -1 || xs >= sw || ys < -1 || ys >= sh)
+            return;
+        const Neighbours n = neighbours(src, xs, ys);
+        storeRGBA(dst, x, y, bilinear(n.c00, n.c01, n.c10, n.c11, fraction(X), fraction(Y)));
+    });
 }
 
 // Whether the mapping of every target pixel fits 32 bits, so that nothing
@@ -158,22 +163,15 @@ void transformSurfaceY(SDL_Surface *src, SDL_Surface *dst, int centerX, int cent
     if (sw <= 0 || sh <= 0)
         return;
     const Mapping m(sw, sh, dw, dh, centerX, centerY, sinStep, cosStep);
-    Uint32 rowX = m.x0, rowY = m.y0;
-    for (int32_t y = 0; y < dh; ++y, rowX -= m.sinStep, rowY += m.cosStep) {
-        ColorY *out = pixelY(dst, 0, y);
-        Uint32 X = rowX, Y = rowY;
-        for (int32_t x = 0; x < dw; ++x, X += m.cosStep, Y += m.sinStep) {
-            const int32_t xs = wholePart(X), ys = wholePart(Y);
-            if (xs >= 0 && xs < sw && ys >= 0 && ys < sh)
-                out[x] = *pixelY(src, xs, ys);
-        }
-    }
+    forEachPosition(m, dw, dh, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {
+        const int32_t xs = wholePart(X), ys = wholePart(Y);
+        if (xs >= 0 && xs < sw && ys >= 0 && ys < sh)
+            *pixelY(dst, x, y) = *pixelY(src, xs, ys);
+    });
 }
 
 SDL_Surface *rotozoomSurfaceXY(SDL_Surface *src, double angle, double zoomX, double zoomY, int smooth) noexcept
 {
-    if (src == nullptr)
-        return nullptr;
     WorkingSurfaces work;
     if (!work.open(src))
         return nullptr;

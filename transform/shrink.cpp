@@ -17,6 +17,31 @@ bool blocksInside(const SDL_Surface *src, const SDL_Surface *dst, int factorX, i
            int64_t(dst->h) * factorY <= src->h;
 }
 
+// Averages each of the Bytes bytes of a pixel over its block: the four
+// bytes of a ColorRGBA, or the one index of a ColorY.
+template <int Bytes>
+int averageBlocks(const SDL_Surface *src, SDL_Surface *dst, int factorX, int factorY)
+{
+    if (!blocksInside(src, dst, factorX, factorY))
+        return -1;
+    const uint64_t n = uint64_t(factorX) * uint64_t(factorY);
+    for (int32_t y = 0; y < dst->h; ++y) {
+        Uint8 *out = rowAddress(dst, y);
+        for (int32_t x = 0; x < dst->w; ++x, out += Bytes) {
+            uint64_t sum[Bytes] = {};
+            for (int32_t j = 0; j < factorY; ++j) {
+                const Uint8 *in = rowAddress(src, y * factorY + j) + std::ptrdiff_t(x) * factorX * Bytes;
+                for (int32_t i = 0; i < factorX; ++i, in += Bytes)
+                    for (int k = 0; k < Bytes; ++k)
+                        sum[k] += in[k];
+            }
+            for (int k = 0; k < Bytes; ++k)
+                out[k] = Uint8(sum[k] / n);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 } // namespace pelgra
 
@@ -26,48 +51,17 @@ extern "C" {
 
 int shrinkSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int factorX, int factorY) noexcept
 {
-    if (!blocksInside(src, dst, factorX, factorY))
-        return -1;
-    const uint64_t n = uint64_t(factorX) * uint64_t(factorY);
-    for (int32_t y = 0; y < dst->h; ++y)
-        for (int32_t x = 0; x < dst->w; ++x) {
-            uint64_t sum[4] = {0, 0, 0, 0};
-            for (int32_t j = 0; j < factorY; ++j) {
-                const int32_t row = y * factorY + j;
-                for (int32_t i = 0; i < factorX; ++i) {
-                    const ColorRGBA c = loadRGBA(src, x * factorX + i, row);
-                    sum[0] += c.r;
-                    sum[1] += c.g;
-                    sum[2] += c.b;
-                    sum[3] += c.a;
-                }
-            }
-            storeRGBA(dst, x, y, ColorRGBA{Uint8(sum[0] / n), Uint8(sum[1] / n), Uint8(sum[2] / n), Uint8(sum[3] / n)});
-        }
-    return 0;
+    return averageBlocks<sizeof(ColorRGBA)>(src, dst, factorX, factorY);
 }
 
 int shrinkSurfaceY(SDL_Surface *src, SDL_Surface *dst, int factorX, int factorY) noexcept
 {
-    if (!blocksInside(src, dst, factorX, factorY))
-        return -1;
-    const uint64_t n = uint64_t(factorX) * uint64_t(factorY);
-    for (int32_t y = 0; y < dst->h; ++y)
-        for (int32_t x = 0; x < dst->w; ++x) {
-            uint64_t sum = 0;
-            for (int32_t j = 0; j < factorY; ++j) {
-                const ColorY *in = pixelY(src, x * factorX, y * factorY + j);
-                for (int32_t i = 0; i < factorX; ++i)
-                    sum += in[i];
-            }
-            *pixelY(dst, x, y) = ColorY(sum / n);
-        }
-    return 0;
+    return averageBlocks<sizeof(ColorY)>(src, dst, factorX, factorY);
 }
 
 SDL_Surface *shrinkSurface(SDL_Surface *src, int factorX, int factorY) noexcept
 {
-    if (src == nullptr || factorX < 1 || factorY < 1)
+    if (factorX < 1 || factorY < 1)
         return nullptr;
     WorkingSurfaces work;
     if (!work.open(src))

@@ -53,14 +53,17 @@ void WorkingSurfaces::release()
     if (locked_)
         SDL_UnlockSurface(source_);
     locked_ = false;
-    if (temporary_ != nullptr)
+    if (temporary_ != nullptr) {
+        if (source_ == temporary_)
+            source_ = nullptr;
         SDL_FreeSurface(temporary_);
+    }
     temporary_ = nullptr;
 }
 
 bool WorkingSurfaces::open(SDL_Surface *src)
 {
-    if (src->w < 0 || src->h < 0)
+    if (src == nullptr || src->w < 0 || src->h < 0)
         return false;
     const Uint8 bits = src->format->BitsPerPixel;
     if (bits == 32 || bits == 8) {

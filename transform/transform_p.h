@@ -100,9 +100,10 @@ inline ColorRGBA bilinear(ColorRGBA c00, ColorRGBA c01, ColorRGBA c10, ColorRGBA
 constexpr int64_t kMaxSurfaceBytes = int64_t(256) << 20;
 
 // The surfaces of one surface-making call, released on every way out:
-// - open(): the working source. 32- and 8-bit sources are used as they are;
-//   any other depth is blitted into a temporary 32-bit surface with red in
-//   the lowest byte, so SDL's colour key and alpha rules apply to the copy.
+// - open(): the working source; false for NULL or a negative size. 32- and
+//   8-bit sources are used as they are; any other depth is blitted into a
+//   temporary 32-bit surface with red in the lowest byte, so SDL's colour
+//   key and alpha rules apply to the copy.
 // - start(): the target, with the working source's masks (32 bits) or a
 //   palette (8 bits); then the working source is locked, whatever
 //   SDL_MUSTLOCK says, and an 8-bit target gets the source's palette.

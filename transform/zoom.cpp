@@ -36,6 +36,28 @@ bool steppable(int32_t span, int32_t length, int64_t limit)
     return int64_t(span) <= limit * length;
 }
 
+// The two step tables of one call, freed with it.
+struct StepTables {
+    int *x = nullptr, *y = nullptr;
+
+    StepTables() = default;
+    StepTables(const StepTables &) = delete;
+    StepTables &operator=(const StepTables &) = delete;
+    ~StepTables()
+    {
+        std::free(x);
+        std::free(y);
+    }
+    bool allocate(std::size_t nx, std::size_t ny)
+    {
+        x = static_cast<int *>(std::malloc(nx * sizeof(int)));
+        if (x == nullptr)
+            return false;
+        y = static_cast<int *>(std::malloc(ny * sizeof(int)));
+        return y != nullptr;
+    }
+};
+
 void fillStepsRGBA(int *table, int32_t step, int32_t n)
 {
     int32_t v = 0;
@@ -131,22 +153,15 @@ int zoomSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int flipX, int flipY, in
     const int32_t sx = int32_t(65536.0 * spanX / dw);
     const int32_t sy = int32_t(65536.0 * spanY / dh);
 
-    int *tx = static_cast<int *>(std::malloc((std::size_t(dw) + 1) * sizeof(int)));
-    if (tx == nullptr)
+    StepTables t;
+    if (!t.allocate(std::size_t(dw) + 1, std::size_t(dh) + 1))
         return -1;
-    int *ty = static_cast<int *>(std::malloc((std::size_t(dh) + 1) * sizeof(int)));
-    if (ty == nullptr) {
-        std::free(tx);
-        return -1;
-    }
-    fillStepsRGBA(tx, sx, dw);
-    fillStepsRGBA(ty, sy, dh);
+    fillStepsRGBA(t.x, sx, dw);
+    fillStepsRGBA(t.y, sy, dh);
     if (smooth)
-        zoomSmoothRGBA(src, dst, tx, ty, flipX != 0, flipY != 0);
+        zoomSmoothRGBA(src, dst, t.x, t.y, flipX != 0, flipY != 0);
     else
-        zoomNearestRGBA(src, dst, tx, ty, flipX != 0, flipY != 0);
-    std::free(tx);
-    std::free(ty);
+        zoomNearestRGBA(src, dst, t.x, t.y, flipX != 0, flipY != 0);
     return 0;
 }
 
@@ -162,16 +177,11 @@ int zoomSurfaceY(SDL_Surface *src, SDL_Surface *dst, int flipX, int flipY) noexc
     const Uint32 sx = Uint32(65536.0 * sw / dw);
     const Uint32 sy = Uint32(65536.0 * sh / dh);
 
-    int *tx = static_cast<int *>(std::malloc(std::size_t(dw) * sizeof(int)));
-    if (tx == nullptr)
+    StepTables t;
+    if (!t.allocate(std::size_t(dw), std::size_t(dh)))
         return -1;
-    int *ty = static_cast<int *>(std::malloc(std::size_t(dh) * sizeof(int)));
-    if (ty == nullptr) {
-        std::free(tx);
-        return -1;
-    }
-    fillStepsY(tx, sx, dw);
-    fillStepsY(ty, sy, dh);
+    fillStepsY(t.x, sx, dw);
+    fillStepsY(t.y, sy, dh);
     int32_t j = 0;
     for (int32_t y = 0; y < dh; ++y) {
         const ColorY *in = pixelY(src, 0, j);
@@ -179,19 +189,15 @@ int zoomSurfaceY(SDL_Surface *src, SDL_Surface *dst, int flipX, int flipY) noexc
         int32_t i = 0;
         for (int32_t x = 0; x < dw; ++x) {
             out[x] = in[i];
-            i += tx[x];
+            i += t.x[x];
         }
-        j += ty[y];
+        j += t.y[y];
     }
-    std::free(tx);
-    std::free(ty);
     return 0;
 }
 
 SDL_Surface *zoomSurface(SDL_Surface *src, double zoomX, double zoomY, int smooth) noexcept
 {
-    if (src == nullptr)
-        return nullptr;
     WorkingSurfaces work;
     if (!work.open(src))
         return nullptr;
