@@ -135,7 +135,9 @@ TEST(TransformLifecycle, HostileSizesFactorsAndAnglesEndInNullOrAValidSurface)
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{1, 1}, {1, 300}, {300, 1}, {16383, 1}};
+    // 40000 x 1 is wider than SDL_CreateRGBSurface allows (its 16-bit form
+    // cannot be copied) but SDL_CreateRGBSurfaceFrom makes it.
+    const Size sizes[] = {{1, 1}, {1, 300}, {300, 1}, {16383, 1}, {40000, 1}};
     for (const char *name : {"argb8888", "pal8", "rgb565"})
         for (const Size &sz : sizes) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(sz.w) + "x" + std::to_string(sz.h));
@@ -170,7 +172,9 @@ TEST(TransformLifecycle, HostileSizesFactorsAndAnglesEndInNullOrAValidSurface)
             for (int fx : factors)
                 for (int fy : factors)
                     check(shrinkSurface(src, fx, fy), "shrink");
-            EXPECT_GT(made, 0);
+            if (std::string(name) != "rgb565" || sz.w < 16384) {
+                EXPECT_GT(made, 0);
+            }
             EXPECT_EQ(0, liveSurfaces());
             EXPECT_EQ(interpose.allocCalls, interpose.freeCalls);
             EXPECT_TRUE(src.unchanged());

@@ -1,4 +1,4 @@
-// Helpers of the zoom, rotation and shrink tests: ownership of returned
+// Shared by the zoom, rotation and shrink tests: ownership of returned
 // surfaces, raw pixel access on any surface, and reference versions of the
 // rules the library implements, written directly (per pixel, in 64 bits)
 // rather than incrementally.

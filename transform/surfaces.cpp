@@ -16,7 +16,7 @@ SDL_Surface *createSurface(int width, int height, int depth, Uint32 rmask, Uint3
     if (width < 0 || height < 0)
         return nullptr;
     const int64_t pitch = (int64_t(width) * (depth / 8) + 3) & ~int64_t(3);
-    // Both factors are at most 2^33, so the product is tested by division.
+    // Their product can exceed 64 bits; divide instead of multiplying.
     if (height != 0 && pitch > kMaxSurfaceBytes / height)
         return nullptr;
     return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, depth, rmask, gmask, bmask, amask);
