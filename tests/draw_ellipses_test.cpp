@@ -1,6 +1,7 @@
 // Circle and ellipse outlines: the points each shape writes and how often,
-// the early reject, the single lock per shape, the zero and negative radii
-// shared by every ellipse form, and hostile arguments.
+// the early reject and the single lock per shape. Also what every circle and
+// ellipse form (outline, filled, anti-aliased) shares: zero and negative
+// radii, the largest radii and hostile arguments.
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -43,16 +44,6 @@ void replay(SDL_Surface *s, const Points &pts, Uint32 color)
     }
 }
 
-::testing::AssertionResult samePixels(const TestSurface &a, const TestSurface &b)
-{
-    for (int y = 0; y < a.h(); ++y)
-        for (int x = 0; x < a.w(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") differs: "
-                                                     << std::hex << a.pixel(x, y) << " vs " << b.pixel(x, y);
-    return ::testing::AssertionSuccess();
-}
-
 Uint8 red(Uint32 c) { return Uint8(c >> 24); }
 Uint8 green(Uint32 c) { return Uint8(c >> 16); }
 Uint8 blue(Uint32 c) { return Uint8(c >> 8); }
@@ -60,9 +51,9 @@ Uint8 alpha(Uint32 c) { return Uint8(c); }
 
 } // namespace
 
-// Each listed shape writes exactly these points, as often as listed: a
+// Each shape writes exactly these points, as often as they appear: a
 // translucent colour blends a point once per write.
-TEST(Outlines, WriteTheListedPoints)
+TEST(Outlines, WriteTheirPointsAsOftenAsTraced)
 {
     struct Case {
         const char *what;
@@ -298,13 +289,14 @@ TEST(EllipseForms, ZeroAndNegativeRadii)
     }
 }
 
-// The largest radii: the 16-bit circle state wraps above 16386 and the
-// outline stops being round, but every trace ends and stays clipped.
-TEST(Outlines, LargestRadiiEndAndStayInsideTheClip)
+// The largest radii from the corners of the coordinate range, for every
+// form: the 16-bit circle state wraps above 16386 and the outline stops
+// being round, but every trace ends and nothing outside the clip changes.
+TEST(EllipseForms, LargestRadiiEndAndStayInsideTheClip)
 {
-    const int centres[][2] = {{0, 0}, {-32768, 32767}, {32767, -32768}, {20, 12}, {-16000, 16000}};
+    const int centres[][2] = {{0, 0}, {-32768, 32767}, {32767, -32768}, {20, 12}, {-16000, 16000}, {-32768, -32768}};
     const int radii[][2] = {{16386, 16386}, {16387, 16387}, {32766, 32766}, {32767, 32767}, {32767, 1},
-                            {1, 32767}, {32767, 32766}, {32766, 32767}, {20000, 30000}};
+                            {1, 32767}, {32767, 32766}, {32766, 32767}, {20000, 30000}, {967, 32767}};
     for (const char *name : {"pal8", "bgr888", "rgba8888"}) {
         TestSurface s(formatNamed(name), 41, 25, 46);
         s.setClip(3, 2, 35, 20);
@@ -312,37 +304,49 @@ TEST(Outlines, LargestRadiiEndAndStayInsideTheClip)
             for (const auto &r : radii) {
                 SCOPED_TRACE(std::string(name) + " at " + std::to_string(c[0]) + "," + std::to_string(c[1]) +
                              " radii " + std::to_string(r[0]) + "," + std::to_string(r[1]));
-                const Sint16 x = Sint16(c[0]), y = Sint16(c[1]);
-                EXPECT_EQ(0, circleColor(s, x, y, Sint16(r[0]), 0x10203080));
-                EXPECT_EQ(0, circleColor(s, x, y, Sint16(r[1]), 0x102030FF));
-                EXPECT_EQ(0, ellipseColor(s, x, y, Sint16(r[0]), Sint16(r[1]), 0x10203080));
-                EXPECT_EQ(0, ellipseColor(s, x, y, Sint16(r[0]), Sint16(r[1]), 0x102030FF));
+                const Sint16 x = Sint16(c[0]), y = Sint16(c[1]), rx = Sint16(r[0]), ry = Sint16(r[1]);
+                for (Uint32 color : {0x10203080u, 0x102030FFu}) {
+                    EXPECT_EQ(0, circleColor(s, x, y, rx, color));
+                    EXPECT_EQ(0, ellipseColor(s, x, y, rx, ry, color));
+                    EXPECT_EQ(0, filledCircleColor(s, x, y, rx, color));
+                    EXPECT_EQ(0, filledEllipseColor(s, x, y, rx, ry, color));
+                    EXPECT_EQ(0, aaellipseColor(s, x, y, rx, ry, color));
+                }
                 ASSERT_TRUE(s.unchangedOutsideClip());
             }
         }
     }
 }
 
-// Random centres, radii and clip rectangles, half of them at the values
-// where faults hide: nothing outside the clip rectangle ever changes.
-TEST(Outlines, HostileArgumentsStayInsideTheClip)
+// Random centres, radii and clip rectangles for every form, half of them at
+// the values where faults hide: nothing outside the clip rectangle changes.
+TEST(EllipseForms, HostileArgumentsStayInsideTheClip)
 {
     Rng rng(47);
     for (const Format &fmt : allFormats()) {
         SCOPED_TRACE(fmt.name);
         TestSurface s(fmt, 33, 21, rng.next());
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 1200; ++i) {
             s.setClip(rng.range(-5, 36), rng.range(-5, 24), rng.range(0, 38), rng.range(0, 26));
             const SDL_Rect &c = s.get()->clip_rect;
             const Sint16 x = rng.hostile16(c.x, c.x + c.w), y = rng.hostile16(c.y, c.y + c.h);
             const auto radius = [&] { return rng.next() & 1 ? rng.hostile16(0, c.w) : Sint16(rng.range(0, 40)); };
             const Sint16 rx = radius(), ry = radius();
             const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-            switch (rng.range(0, 3)) {
+            const Uint8 a = Uint8(color);
+            switch (rng.range(0, 11)) {
             case 0: circleColor(s, x, y, rx, color); break;
-            case 1: ellipseColor(s, x, y, rx, ry, color); break;
-            case 2: circleRGBA(s, x, y, rx, 9, 8, 7, Uint8(color)); break;
-            default: ellipseRGBA(s, x, y, rx, ry, 9, 8, 7, Uint8(color)); break;
+            case 1: circleRGBA(s, x, y, rx, 9, 8, 7, a); break;
+            case 2: ellipseColor(s, x, y, rx, ry, color); break;
+            case 3: ellipseRGBA(s, x, y, rx, ry, 9, 8, 7, a); break;
+            case 4: filledCircleColor(s, x, y, rx, color); break;
+            case 5: filledCircleRGBA(s, x, y, rx, 9, 8, 7, a); break;
+            case 6: filledEllipseColor(s, x, y, rx, ry, color); break;
+            case 7: filledEllipseRGBA(s, x, y, rx, ry, 9, 8, 7, a); break;
+            case 8: aacircleColor(s, x, y, rx, color); break;
+            case 9: aacircleRGBA(s, x, y, rx, 9, 8, 7, a); break;
+            case 10: aaellipseColor(s, x, y, rx, ry, color); break;
+            default: aaellipseRGBA(s, x, y, rx, ry, 9, 8, 7, a); break;
             }
             ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i << ": " << x << "," << y << " " << rx << "," << ry;
             s.snapshot();
