@@ -14,14 +14,15 @@
 // the four first writes, the top and bottom points twice each, use the
 // colour unchanged.
 //
-// The terms grow with rx^2 ry and ry^2 rx and are kept in 64 bits: for
-// Sint16 radii s, t and d stay below 2^50 (about 9.3e14 at 32767 by 32767),
-// where 32 bits would overflow from a circle of radius 967 on and the
-// decisions and weights would be taken from wrapped values. Wherever 32 bits
-// do suffice the pixels are the same. The second region's length is likewise a
-// plain count: wrapped to 16 bits it would turn negative for radii near
-// 32767 and drop the whole region. Positions and mirror images (2 x - xp,
-// 2 y - yp) are formed in 16 bits, as everywhere in this family.
+// The weight is taken in double, the product first. The terms grow with
+// rx^2 ry and ry^2 rx and are kept in 64 bits: for Sint16 radii s, t and d
+// stay below 2^50 (about 9.3e14 at 32767 by 32767). In 32 bits some
+// intermediate sums overflow from a circle of radius 848 on and the pixels
+// change from 967 on; wherever 32 bits suffice the pixels are the same. The
+// second region's length is likewise a plain count: wrapped to 16 bits it
+// would turn negative for ry near 32767 and drop the whole region.
+// Positions and mirror images (2 x - xp, 2 y - yp) are formed in 16 bits, as
+// everywhere in this family.
 #include <cmath>
 
 #include "draw/ellipses_p.h"

@@ -132,9 +132,10 @@ PELGRA_API int filledEllipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx
 
 /* Draws the anti-aliased outline of the ellipse with radii rx, ry: each
  * point and its neighbour share the opacity and blend (even when opaque),
- * clipped, under one lock. Traced in 64-bit terms, so every radius up to
- * 32767 keeps its shape. rx 0 or ry 0 draws the span of ellipseColor.
- * Returns 0; -1 for a negative radius or a failed lock. */
+ * clipped, under one lock. Traced in 64-bit terms, exact for all radii up
+ * to 32767 (32-bit terms would fail from radius 967 on). rx 0 or ry 0 draws
+ * the span of ellipseColor. Returns 0; -1 for a negative radius or a failed
+ * lock. */
 PELGRA_API int aaellipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int aaellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 /* aaellipseColor with both radii rad. */
