@@ -133,9 +133,50 @@ PELGRA_API int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sin
 
 /* ---- Circle and ellipse outlines --------------------------------------- */
 
+/* Draws the outline of the circle of radius rad around (x, y), each point
+ * clipped, under one lock; some points are written (and blended) twice.
+ * rad 0 is pixelColor; above 16386 the 16-bit trace wraps and the outline
+ * is no longer round. Returns 0; -1 for rad < 0 or a failed lock; 0 without
+ * locking when the circle lies wholly beside the clip rectangle. */
+PELGRA_API int circleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int circleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Draws the outline of the axis-parallel ellipse with radii rx, ry, as
+ * circleColor does (flat ones write some points up to three times). rx 0 is
+ * vlineColor from y - ry to y + ry, ry 0 hlineColor from x - rx to x + rx.
+ * Returns 0; -1 for a negative radius or a failed lock; the span's result
+ * for a zero radius; 0 without locking when beside the clip rectangle. */
+PELGRA_API int ellipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int ellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+
 /* ---- Filled circles and ellipses --------------------------------------- */
 
+/* Fills the circle of radius rad around (x, y) with one hlineColor span per
+ * row: a translucent colour blends every covered pixel exactly once. Takes
+ * no lock of its own; each span clips and locks. rad 0 is pixelColor.
+ * Returns the OR of the span results (-1 if a lock failed, the other spans
+ * still drawn); -1 for rad < 0; 0 when wholly beside the clip rectangle. */
+PELGRA_API int filledCircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int filledCircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Fills the axis-parallel ellipse with radii rx, ry around (x, y), one span
+ * per row, as filledCircleColor does. rx 0 is vlineColor from y - ry to
+ * y + ry, ry 0 hlineColor from x - rx to x + rx. Returns as
+ * filledCircleColor; -1 for a negative radius. */
+PELGRA_API int filledEllipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int filledEllipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+
 /* ---- Anti-aliased circles and ellipses --------------------------------- */
+
+/* Draws the anti-aliased outline of the ellipse with radii rx, ry: each
+ * point and its neighbour share the opacity and blend (even when opaque),
+ * clipped, under one lock. Traced in 64-bit terms, exact for all radii up
+ * to 32767 (32-bit terms would fail from radius 967 on). rx 0 or ry 0 draws
+ * the span of ellipseColor. Returns 0; -1 for a negative radius or a failed
+ * lock. */
+PELGRA_API int aaellipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int aaellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* aaellipseColor with both radii rad. */
+PELGRA_API int aacircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int aacircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 
 /* ---- Pies -------------------------------------------------------------- */
 

@@ -172,4 +172,14 @@ std::string describe(const std::vector<std::pair<int, int>> &pixels)
     return os.str();
 }
 
+::testing::AssertionResult samePixels(const TestSurface &a, const TestSurface &b)
+{
+    for (int y = 0; y < a.h(); ++y)
+        for (int x = 0; x < a.w(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") differs: " << std::hex
+                                                     << a.pixel(x, y) << " vs " << b.pixel(x, y);
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace pgtest

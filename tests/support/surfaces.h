@@ -113,6 +113,10 @@ inline int blendRef(int d, int s, int a) { return d + ((s - d) * a >> 8); }
 
 std::string describe(const std::vector<std::pair<int, int>> &pixels);
 
+// True when two surfaces of the same size hold the same value in every pixel
+// (an oracle drawn on a copy against the shape under test).
+::testing::AssertionResult samePixels(const TestSurface &a, const TestSurface &b);
+
 } // namespace pgtest
 
 #endif
