@@ -49,7 +49,7 @@ constexpr Uint32 kCyan = 0x4FC3F7;
 constexpr Uint32 kPink = 0xF06292;
 constexpr Uint32 kAmber = 0xFFCA28;
 constexpr Uint32 kGreen = 0x81C784;
-constexpr Uint32 kOrange = 0xFF8A50;
+constexpr Uint32 kViolet = 0x9575CD;
 constexpr Uint32 kWhite = 0xF5F7FA;
 
 constexpr Uint32 rgba(Uint32 rgb, Uint8 a = 255) { return rgb << 8 | a; }
@@ -121,6 +121,13 @@ void put(SDL_Surface *dst, SDL_Surface *src, int x, int y)
 }
 
 // Blits a surface centred on (cx, cy) and frees it.
+void putCentred(SDL_Surface *dst, SDL_Surface *src, int cx, int cy)
+{
+    if (src == nullptr)
+        return;
+    put(dst, src, cx - src->w / 2, cy - src->h / 2);
+    SDL_FreeSurface(src);
+}
 
 // A label centred on column cx.
 void labelCentred(SDL_Surface *s, int cx, int y, const char *text, Uint32 colour)
@@ -224,9 +231,41 @@ void panelAaLines(SDL_Surface *s, const Area &a)
     }
 }
 
+void panelCircles(SDL_Surface *s, const Area &a)
+{
+    for (int r = 4; r <= 64; r += 5)
+        circleColor(s, Sint16(a.cx() - 30), a.cy(), Sint16(r), hue(r * 5));
+    for (int i = 0; i < 5; ++i)
+        circleRGBA(s, a.X(150), a.Y(22 + i * 24), Sint16(4 + i * 2), 255, 255, 255, Uint8(100 + i * 35));
+}
 
+void panelEllipses(SDL_Surface *s, const Area &a)
+{
+    for (int i = 0; i < 7; ++i) {
+        ellipseColor(s, a.cx(), a.cy(), Sint16(84 - i * 10), Sint16(12 + i * 8), hue(200 + i * 22));
+    }
+    ellipseColor(s, a.cx(), a.cy(), 14, 62, rgba(kAmber));
+    ellipseColor(s, a.cx(), a.cy(), 30, 62, rgba(kAmber, 150));
+}
 
+void panelFilledEllipses(SDL_Surface *s, const Area &a)
+{
+    filledEllipseColor(s, a.cx(), Sint16(a.cy() + 40), 84, 18, rgba(kViolet, 200));
+    filledCircleColor(s, Sint16(a.cx() - 28), Sint16(a.cy() - 10), 38, rgba(0x00BCD4, 150));
+    filledCircleColor(s, Sint16(a.cx() + 28), Sint16(a.cy() - 10), 38, rgba(0xE91E63, 150));
+    filledCircleColor(s, a.cx(), Sint16(a.cy() + 16), 38, rgba(0xFFEB3B, 150));
+}
 
+void panelAaEllipses(SDL_Surface *s, const Area &a)
+{
+    aaellipseColor(s, a.cx(), a.cy(), 86, 22, rgba(kCyan));
+    aaellipseColor(s, a.cx(), a.cy(), 22, 62, rgba(kPink));
+    aaellipseColor(s, a.cx(), a.cy(), 60, 44, rgba(kViolet));
+    for (int r = 4; r <= 16; r += 4)
+        aacircleColor(s, a.cx(), a.cy(), Sint16(r), rgba(kAmber, Uint8(255 - r * 8)));
+    aacircleColor(s, Sint16(a.cx() + 86), a.cy(), 5, rgba(kWhite));
+    aacircleColor(s, a.cx(), Sint16(a.cy() - 62), 4, rgba(kWhite));
+}
 
 
 
@@ -243,7 +282,7 @@ SDL_Surface *makeFilterSource(int w, int h)
         return nullptr;
     for (int y = 0; y < h; ++y)
         hlineColor(p, 0, Sint16(w - 1), Sint16(y), hue(200 + y * 2, 255, 120 + y));
-    boxColor(p, Sint16(w - 32), 8, Sint16(w - 12), 28, rgba(kAmber));
+    filledCircleColor(p, Sint16(w - 22), 18, 11, rgba(kAmber));
     for (int x = 0; x < w; x += 2)
         vlineColor(p, Sint16(x), Sint16(h - 12 - (x * 7 % 11)), Sint16(h - 1), rgba(0x1B5E20));
     stringColor(p, 6, 8, "Pelgra", rgba(kWhite));
@@ -315,9 +354,103 @@ void panelText(SDL_Surface *s, const Area &a)
 
 // A fine pattern that aliases badly when sampled: concentric circles one
 // pixel apart in places.
+SDL_Surface *makeRings(int size)
+{
+    SDL_Surface *p = newSurface32(size, size);
+    if (p == nullptr)
+        return nullptr;
+    boxColor(p, 0, 0, Sint16(size - 1), Sint16(size - 1), rgba(0x101420));
+    for (int r = 2; r < size; r += 3)
+        circleColor(p, Sint16(size / 2), Sint16(size / 2), Sint16(r), hue(r * 4, 255, 120));
+    return p;
+}
 
+void panelShrink(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *rings = makeRings(120);
+    if (rings == nullptr)
+        return;
+    const int factors[] = {2, 3, 4};
+    int x = a.x + 12;
+    for (int f : factors) {
+        SDL_Surface *small = shrinkSurface(rings, f, f);
+        if (small != nullptr) {
+            put(s, small, x, a.y + 62 - small->h / 2);
+            const char label[] = {'1', '/', char('0' + f), 0};
+            labelCentred(s, x + small->w / 2, a.y + 102, label, rgba(kApiInk));
+            x += small->w + 12;
+            SDL_FreeSurface(small);
+        }
+    }
+    SDL_FreeSurface(rings);
+}
 
+void panelSprite(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *sprite = makeSprite(40);
+    if (sprite == nullptr)
+        return;
+    // The sprite over checks, over the panel, and its alpha channel as grey.
+    const Area checks{a.x + 6, a.y + 34, 56, 56};
+    checkerboard(s, checks, 7);
+    put(s, sprite, checks.x + 8, checks.y + 8);
+    put(s, sprite, a.x + 74, a.y + 42);
+    SDL_LockSurface(sprite);
+    for (int y = 0; y < sprite->h; ++y)
+        for (int x = 0; x < sprite->w; ++x) {
+            const Uint32 v = static_cast<const Uint32 *>(sprite->pixels)[y * sprite->pitch / 4 + x];
+            Uint8 r, g, b, alpha;
+            SDL_GetRGBA(v, sprite->format, &r, &g, &b, &alpha);
+            pixelRGBA(s, Sint16(a.x + 134 + x), Sint16(a.y + 42 + y), alpha, alpha, alpha, 255);
+        }
+    SDL_UnlockSurface(sprite);
+    labelCentred(s, checks.x + 28, a.y + 100, "checks", rgba(kApiInk));
+    labelCentred(s, a.x + 94, a.y + 100, "40x40", rgba(kApiInk));
+    labelCentred(s, a.x + 154, a.y + 100, "alpha", rgba(kApiInk));
+    SDL_FreeSurface(sprite);
+}
 
+void panelZoom(SDL_Surface *s, const Area &a, int smooth)
+{
+    Area back{a.cx() - 62, a.cy() - 62, 124, 124};
+    checkerboard(s, back, 8);
+    SDL_Surface *sprite = makeSprite(40);
+    if (sprite == nullptr)
+        return;
+    putCentred(s, zoomSurface(sprite, 3.0, 3.0, smooth), a.cx(), a.cy());
+    SDL_FreeSurface(sprite);
+}
+
+void panelZoomNearest(SDL_Surface *s, const Area &a) { panelZoom(s, a, 0); }
+void panelZoomSmooth(SDL_Surface *s, const Area &a) { panelZoom(s, a, 1); }
+
+void panelMirror(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *sprite = makeSprite(40);
+    if (sprite == nullptr)
+        return;
+    const double fx[] = {1.25, -1.25, 1.25, -1.25};
+    const double fy[] = {1.25, 1.25, -1.25, -1.25};
+    const char *names[] = {"( 1,  1)", "(-1,  1)", "( 1, -1)", "(-1, -1)"};
+    for (int k = 0; k < 4; ++k) {
+        const int cx = a.x + 50 + (k % 2) * 86, cy = a.y + 30 + (k / 2) * 68;
+        putCentred(s, zoomSurface(sprite, fx[k], fy[k], 0), cx, cy);
+        labelCentred(s, cx, cy + 28, names[k], rgba(kApiInk));
+    }
+    SDL_FreeSurface(sprite);
+}
+
+void panelRotate(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *sprite = makeSprite(40);
+    if (sprite == nullptr)
+        return;
+    putCentred(s, rotozoomSurface(sprite, 30.0, 2.0, 1), a.x + 64, a.cy());
+    const double angles[] = {-45.0, 90.0, 160.0};
+    for (int k = 0; k < 3; ++k)
+        putCentred(s, rotozoomSurface(sprite, angles[k], 0.9, 1), a.x + 152, a.y + 24 + k * 45);
+    SDL_FreeSurface(sprite);
+}
 
 // ---- The depth strip ------------------------------------------------------
 
@@ -328,8 +461,9 @@ void depthScene(SDL_Surface *s, const char *name)
     boxColor(s, 0, 0, Sint16(w - 1), Sint16(h - 1), rgba(0x1A1F2E));
     for (int i = 0; i < 12; ++i)
         aalineColor(s, Sint16(w - 1), 0, Sint16(w - 1 - 150 + i * 12), Sint16(h - 30), hue(i * 25, 150));
-    boxColor(s, 22, 20, 90, 80, rgba(0xE91E63, 160));
-    boxColor(s, 56, 30, 124, 90, rgba(0x00BCD4, 160));
+    filledCircleColor(s, 56, 54, 34, rgba(0xE91E63, 160));
+    filledCircleColor(s, 90, 58, 34, rgba(0x00BCD4, 160));
+    aacircleColor(s, 73, 56, 44, rgba(kWhite));
     boxColor(s, 134, 20, 190, 86, rgba(kAmber, 120));
     // A smooth ramp: the palette and 5-6-5 surfaces show their steps.
     for (int x = 0; x < w - 20; ++x) {
@@ -405,10 +539,10 @@ const Panel kPanels[] = {
     {"Lines, clipped", "lineColor", panelLines, 1},
 
     {"Anti-aliased lines", "aalineColor", panelAaLines, 1},
-    {"Circles", "circleColor", nullptr, 1},
-    {"Ellipses", "ellipseColor", nullptr, 1},
-    {"Filled ellipses", "filledEllipseColor", nullptr, 1},
-    {"Anti-aliased ellipses", "aaellipse aacircle", nullptr, 1},
+    {"Circles", "circleColor", panelCircles, 1},
+    {"Ellipses", "ellipseColor", panelEllipses, 1},
+    {"Filled ellipses", "filledEllipseColor", panelFilledEllipses, 1},
+    {"Anti-aliased ellipses", "aaellipse aacircle", panelAaEllipses, 1},
 
     {"Pies", "filledPieColor pieColor", nullptr, 1},
     {"Polygons", "polygonColor trigon", nullptr, 1},
@@ -419,13 +553,13 @@ const Panel kPanels[] = {
     {"Bezier curves", "bezierColor", nullptr, 1},
     {"Byte filters", "SDL_imageFilter...", panelFilters, 1},
     {"Text: the built-in 8x8 font", "characterColor stringColor", panelText, 2},
-    {"Shrink: box average", "shrinkSurface", nullptr, 1},
+    {"Shrink: box average", "shrinkSurface", panelShrink, 1},
 
-    {"The sprite", "filledCircle aacircle", nullptr, 1},
-    {"Zoom 3x, nearest", "zoomSurface, smooth 0", nullptr, 1},
-    {"Zoom 3x, bilinear", "zoomSurface, smooth 1", nullptr, 1},
-    {"Mirrored zoom", "zoomSurface(-x, -y)", nullptr, 1},
-    {"Rotated and zoomed", "rotozoomSurface", nullptr, 1},
+    {"The sprite", "filledCircle aacircle", panelSprite, 1},
+    {"Zoom 3x, nearest", "zoomSurface, smooth 0", panelZoomNearest, 1},
+    {"Zoom 3x, bilinear", "zoomSurface, smooth 1", panelZoomSmooth, 1},
+    {"Mirrored zoom", "zoomSurface(-x, -y)", panelMirror, 1},
+    {"Rotated and zoomed", "rotozoomSurface", panelRotate, 1},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)
@@ -457,7 +591,19 @@ void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)
 
 void drawTitle(SDL_Surface *s)
 {
-    stringColor(s, Sint16(kMargin), Sint16(kMargin + 20), "Pelgra", rgba(kTitleInk));
+    // The name, eight pixels a glyph, made four times as large by the zoom.
+    SDL_Surface *word = newSurface32(6 * 8, 8);
+    if (word != nullptr) {
+        boxColor(word, 0, 0, 6 * 8 - 1, 7, rgba(kCanvas));
+        const char *name = "Pelgra";
+        for (int i = 0; name[i] != 0; ++i)
+            characterColor(word, Sint16(i * 8), 0, name[i], hue(190 + i * 28, 255, 140));
+        SDL_Surface *big = zoomSurface(word, 4.0, 4.0, 0);
+        put(s, big, kMargin, kMargin + 6);
+        if (big != nullptr)
+            SDL_FreeSurface(big);
+        SDL_FreeSurface(word);
+    }
     const int x = kMargin + 6 * 32 + 18;
     stringColor(s, Sint16(x), Sint16(kMargin + 10), "2D graphics routines for SDL 1.2 surfaces, behind a C ABI",
                 rgba(kTitleInk));
@@ -476,12 +622,23 @@ SDL_Surface *makeSprite(int size)
                                           0x00FF0000, 0xFF000000);
     if (p == nullptr)
         return nullptr;
+    // Coordinates are given on a 40-pixel grid and scaled.
+    const auto at = [size](int v) { return Sint16(v * size / 40); };
+    // Transparent, in the colour of the rim, so that interpolated edges fade
+    // to the rim's colour rather than to black.
     SDL_FillRect(p, nullptr, SDL_MapRGBA(p->format, 255, 236, 179, 0));
-    boxColor(p, Sint16(size / 10), Sint16(size / 10), Sint16(size - size / 10), Sint16(size - size / 10),
-             rgba(kOrange));
-    for (int i = 0; i < 3; ++i)
-        lineColor(p, Sint16(size / 4 + i), Sint16(size * 3 / 4), Sint16(size * 3 / 4 + i), Sint16(size / 4),
-                  rgba(0x1A237E));
+    const int rings = 9 * size / 40;
+    for (int i = 0; i < rings; ++i) {
+        const int r = (18 - 16 * i / rings) * size / 40;
+        filledCircleColor(p, at(20), at(20), Sint16(r), hue(10 + i * 27 / rings * 2, 255, 246 - i * 70 / rings));
+    }
+    aacircleColor(p, at(20), at(20), Sint16(18 * size / 40 + 1), rgba(0xFFECB3));
+    // An arrow pointing up and to the right, so that turns and mirrors show.
+    for (int d = -2 * size / 40; d <= 2 * size / 40; ++d) {
+        lineColor(p, Sint16(at(11) + d), Sint16(at(29) + d), Sint16(at(28) + d), Sint16(at(12) + d), rgba(0x1A237E));
+        lineColor(p, Sint16(at(30) + d), at(10), Sint16(at(17) + d), at(11), rgba(0x1A237E));
+        lineColor(p, at(30), Sint16(at(10) + d), at(29), Sint16(at(23) + d), rgba(0x1A237E));
+    }
     return p;
 }
 

@@ -106,11 +106,33 @@ void Scene::draw(SDL_Surface *s, int frame, double fps, int targetFps) const
         }
     }
 
+    // Translucent discs bouncing off the walls, with anti-aliased rims.
+    const Uint32 discColours[] = {0xE91E63, 0x00BCD4, 0xFFEB3B, 0x8BC34A, 0xFF5722, 0x7C4DFF};
+    for (int i = 0; i < 6; ++i) {
+        const int r = 26 + i * 6;
+        const int x = r + bounce(frame * (3 + i % 3) + i * 170, kSceneWidth - 2 * r);
+        const int y = r + bounce(frame * (2 + i % 2) + i * 90, kSceneHeight - 2 * r);
+        filledCircleColor(s, Sint16(x), Sint16(y), Sint16(r), rgba(discColours[i], 110));
+        aacircleColor(s, Sint16(x), Sint16(y), Sint16(r), rgba(discColours[i], 230));
+    }
+
     // Translucent bars sliding across.
     for (int i = 0; i < 3; ++i) {
         const int x = bounce(frame * (2 + i) + i * 200, kSceneWidth - 120);
         boxRGBA(s, Sint16(x), Sint16(420 + i * 22), Sint16(x + 119), Sint16(433 + i * 22),
                 Uint8(255 - i * 80), Uint8(120 + i * 60), Uint8(60 + i * 90), 120);
+    }
+
+    // The sprite, turning and breathing, interpolated.
+    {
+        const double angle = std::fmod(t * 45.0, 360.0);
+        const double zoom = 1.0 + 0.4 * std::sin(t * 1.1);
+        SDL_Surface *turned = rotozoomSurface(sprite_, angle, zoom, 1);
+        if (turned != nullptr) {
+            SDL_Rect at{Sint16(620 - turned->w / 2), Sint16(250 - turned->h / 2), 0, 0};
+            SDL_BlitSurface(turned, nullptr, s, &at);
+            SDL_FreeSurface(turned);
+        }
     }
 
     // The heads-up panel: name, measured rate, frame number.
