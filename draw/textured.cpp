@@ -59,11 +59,18 @@ int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface
     Sint16 left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     if (left < clip.x)
         left = clip.x;
-    if (right > clipRight)
+    const bool clippedRight = right > clipRight;
+    if (clippedRight)
         right = clipRight;
-    const Sint16 width = wrap16(int32_t(right) - left);
+    int32_t width = wrap16(int32_t(right) - left);
     if (width < 0)
         return 0;
+    // A span copies up to but not including its right end. When that end
+    // was cut back to the clip's last column, the column itself lies inside
+    // the span and is copied too; otherwise a shape reaching past the clip
+    // would leave the clip's last column empty.
+    if (clippedRight)
+        ++width;
 
     const int w = pattern->w;
     const int px = wrapPosition(int64_t(left) - offsetX, w);

@@ -260,9 +260,10 @@ PELGRA_API int pelgraPrimitivesCompareInt(const void *first, const void *second)
 PELGRA_API int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, SDL_Surface *pattern, int offsetX, int offsetY) PELGRA_NOEXCEPT;
 /* Copies the row y from x1 to x2 (either order) from the tiled pattern, as
  * texturedPolygon does each span: clipped to dst's clip rectangle on 16-bit
- * values, then right - left pixels from the left end, so the larger end (or
- * the clip rectangle's last column) is left out; one blit per pattern
- * period touched. Returns -1 for a pattern of width or height 0, else 0. */
+ * values, then right - left pixels from the left end, so the larger end is
+ * left out; a span cut back by the clip's right edge still fills the clip's
+ * last column. One blit per pattern period touched. Returns -1 for a
+ * pattern of width or height 0, else 0. */
 PELGRA_API int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface *pattern, int offsetX, int offsetY) PELGRA_NOEXCEPT;
 
 /* ---- Bezier curves ----------------------------------------------------- */

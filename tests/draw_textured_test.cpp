@@ -112,7 +112,10 @@ TEST(TexturedHLine, OnePiecePerPatternPeriod)
         {"within one period", 0, 3, 2, full, 1, 0, 3},
         {"exactly one period", 4, 8, 2, full, 1, 4, 8},
         {"ends coincide", 5, 5, 3, full, 1, 5, 5},
-        {"clipped both sides", -300, 300, 4, SDL_Rect{5, 0, 10, 6}, 3, 5, 14},
+        // A span cut by the clip's right edge fills the clip's last column.
+        {"clipped both sides", -300, 300, 4, SDL_Rect{5, 0, 10, 6}, 3, 5, 15},
+        {"clipped on the right", 2, 300, 5, full, 5, 2, 20},
+        {"ends on the last column", 2, 19, 5, full, 5, 2, 19},
         {"row outside the clip", 0, 10, 4, SDL_Rect{0, 0, 20, 4}, 0, 0, 0},
         {"left of the clip", -9, -1, 0, full, 0, 0, 0},
         {"right of the clip", 20, 32767, 0, full, 0, 0, 0},
@@ -152,9 +155,9 @@ TEST(TexturedPolygon, PatternIsAnchoredByTheOffsets)
         TestSurface s(kPlain, 12, 8, 87);
         s.setClip(1, 1, 10, 6);
         EXPECT_EQ(0, texturedPolygon(s, vx, vy, 4, pat, o.first, o.second));
-        // Clipped to columns 1..10, a span covers 10 - 1 pixels.
-        EXPECT_EQ(rowsOf(1, 10, 1, 6), s.changedPixels());
-        for (const auto &p : rowsOf(1, 10, 1, 6))
+        // The polygon covers the clip rectangle, columns 1..10, whole.
+        EXPECT_EQ(rowsOf(1, 11, 1, 6), s.changedPixels());
+        for (const auto &p : rowsOf(1, 11, 1, 6))
             ASSERT_EQ(patternAt(pat, p.first, p.second, o.first, o.second), s.pixel(p.first, p.second))
                 << p.first << "," << p.second;
     }
