@@ -50,6 +50,7 @@ constexpr Uint32 kPink = 0xF06292;
 constexpr Uint32 kAmber = 0xFFCA28;
 constexpr Uint32 kGreen = 0x81C784;
 constexpr Uint32 kViolet = 0x9575CD;
+constexpr Uint32 kOrange = 0xFF8A50;
 constexpr Uint32 kWhite = 0xF5F7FA;
 
 constexpr Uint32 rgba(Uint32 rgb, Uint8 a = 255) { return rgb << 8 | a; }
@@ -110,6 +111,21 @@ void checkerboard(SDL_Surface *s, const Area &a, int cell)
                      rgba(((x + y) / cell) % 2 ? kCheckA : kCheckB));
 }
 
+// Points of a regular star or polygon around (cx, cy): `points` outer
+// vertices at radius r1 alternating with inner ones at r2 (r2 == r1 for a
+// plain polygon), starting at the angle `start` (degrees, 0 = right,
+// growing clockwise as rows grow downward).
+int starPoints(Sint16 *vx, Sint16 *vy, int cx, int cy, int points, int r1, int r2, int start)
+{
+    const int n = r2 == r1 ? points : 2 * points;
+    for (int i = 0; i < n; ++i) {
+        const double a = (start + 360.0 * i / n) * 3.14159265358979323846 / 180.0;
+        const int r = (r2 == r1 || i % 2 == 0) ? r1 : r2;
+        vx[i] = Sint16(cx + std::lround(r * std::cos(a)));
+        vy[i] = Sint16(cy + std::lround(r * std::sin(a)));
+    }
+    return n;
+}
 
 // Blits a surface with its top-left corner at (x, y).
 void put(SDL_Surface *dst, SDL_Surface *src, int x, int y)
@@ -267,12 +283,114 @@ void panelAaEllipses(SDL_Surface *s, const Area &a)
     aacircleColor(s, a.cx(), Sint16(a.cy() - 62), 4, rgba(kWhite));
 }
 
+void panelPies(SDL_Surface *s, const Area &a)
+{
+    // A pie chart with its first slice pulled out, each slice outlined in the
+    // panel's colour so that the slices stand apart.
+    const int angles[] = {-90, 10, 80, 160, 215, 270};
+    const Uint32 colours[] = {kCyan, kPink, kAmber, kGreen, kViolet};
+    for (int i = 0; i < 5; ++i) {
+        const double mid = (angles[i] + angles[i + 1]) * 3.14159265358979323846 / 360.0;
+        const int out = i == 0 ? 8 : 0;
+        const Sint16 x = Sint16(a.x + 60 + std::lround(out * std::cos(mid)));
+        const Sint16 y = Sint16(a.cy() + 2 + std::lround(out * std::sin(mid)));
+        filledPieColor(s, x, y, 52, Sint16(angles[i]), Sint16(angles[i + 1]), rgba(colours[i]));
+        pieColor(s, x, y, 52, Sint16(angles[i]), Sint16(angles[i + 1]), rgba(kPanel));
+    }
+    // And one pie whose mouth is the missing slice.
+    filledPieColor(s, a.X(148), a.Y(70), 32, 35, 325, rgba(kAmber));
+    filledCircleColor(s, a.X(151), a.Y(54), 4, rgba(kPanel));
+}
 
+void panelPolygons(SDL_Surface *s, const Area &a)
+{
+    Sint16 vx[16], vy[16];
+    int n = starPoints(vx, vy, a.x + 52, a.cy(), 7, 46, 20, -90);
+    polygonColor(s, vx, vy, n, rgba(kAmber));
+    n = starPoints(vx, vy, a.x + 140, a.y + 42, 6, 30, 30, 0);
+    polygonColor(s, vx, vy, n, rgba(kCyan));
+    trigonColor(s, a.X(112), a.Y(128), a.X(140), a.Y(80), a.X(176), a.Y(124), rgba(kPink));
+}
 
+void panelAaPolygons(SDL_Surface *s, const Area &a)
+{
+    Sint16 vx[16], vy[16];
+    int n = starPoints(vx, vy, a.x + 52, a.cy(), 7, 46, 20, -90);
+    aapolygonColor(s, vx, vy, n, rgba(kAmber));
+    n = starPoints(vx, vy, a.x + 140, a.y + 42, 6, 30, 30, 0);
+    aapolygonColor(s, vx, vy, n, rgba(kCyan));
+    aatrigonColor(s, a.X(112), a.Y(128), a.X(140), a.Y(80), a.X(176), a.Y(124), rgba(kPink));
+}
 
+void panelFilledPolygons(SDL_Surface *s, const Area &a)
+{
+    // A pentagram given as one self-crossing outline: the even-odd fill
+    // leaves its centre open.
+    Sint16 vx[5], vy[5];
+    for (int i = 0; i < 5; ++i) {
+        const double t = (-90.0 + 144.0 * i) * 3.14159265358979323846 / 180.0;
+        vx[i] = Sint16(a.x + 54 + std::lround(52.0 * std::cos(t)));
+        vy[i] = Sint16(a.cy() + 6 + std::lround(52.0 * std::sin(t)));
+    }
+    filledPolygonColor(s, vx, vy, 5, rgba(kOrange));
+    filledTrigonColor(s, a.X(112), a.Y(120), a.X(150), a.Y(14), a.X(182), a.Y(104), rgba(kCyan, 170));
+    filledTrigonColor(s, a.X(104), a.Y(40), a.X(180), a.Y(58), a.X(124), a.Y(132), rgba(kPink, 140));
+}
 
+SDL_Surface *makePattern()
+{
+    // A 16 x 16 tile: two-colour checks with a diagonal, drawn by the library.
+    SDL_Surface *p = newSurface32(16, 16);
+    if (p == nullptr)
+        return nullptr;
+    boxColor(p, 0, 0, 15, 15, rgba(0x283593));
+    boxColor(p, 0, 0, 7, 7, rgba(0x5C6BC0));
+    boxColor(p, 8, 8, 15, 15, rgba(0x5C6BC0));
+    lineColor(p, 0, 15, 15, 0, rgba(kAmber));
+    return p;
+}
 
+void panelTexturedPolygons(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *pattern = makePattern();
+    if (pattern == nullptr)
+        return;
+    Sint16 vx[16], vy[16];
+    int n = starPoints(vx, vy, a.x + 56, a.cy(), 5, 56, 24, -90);
+    texturedPolygon(s, vx, vy, n, pattern, 0, 0);
+    aapolygonColor(s, vx, vy, n, rgba(kWhite, 200));
+    n = starPoints(vx, vy, a.x + 142, a.cy(), 6, 38, 38, 30);
+    texturedPolygon(s, vx, vy, n, pattern, 5, 3);
+    aapolygonColor(s, vx, vy, n, rgba(kWhite, 200));
+    SDL_FreeSurface(pattern);
+}
 
+void panelBezier(SDL_Surface *s, const Area &a)
+{
+    struct Curve {
+        int n;
+        Sint16 x[6], y[6];
+        Uint32 colour;
+    };
+    const Curve curves[] = {
+        {4, {8, 40, 120, 178}, {120, 4, 134, 20}, kCyan},
+        {5, {8, 60, 90, 130, 178}, {30, 130, -20, 130, 60}, kPink},
+        {6, {20, 8, 90, 100, 178, 160}, {10, 100, 130, 10, 20, 128}, kAmber},
+    };
+    for (const Curve &c : curves) {
+        Sint16 vx[6], vy[6];
+        for (int i = 0; i < c.n; ++i) {
+            vx[i] = a.X(c.x[i]);
+            vy[i] = a.Y(c.y[i]);
+        }
+        for (int i = 0; i + 1 < c.n; ++i)
+            lineColor(s, vx[i], vy[i], vx[i + 1], vy[i + 1], rgba(c.colour, 50));
+        for (int i = 0; i < c.n; ++i)
+            boxColor(s, Sint16(vx[i] - 1), Sint16(vy[i] - 1), Sint16(vx[i] + 1), Sint16(vy[i] + 1),
+                     rgba(c.colour, 180));
+        bezierColor(s, vx, vy, c.n, 20, rgba(c.colour));
+    }
+}
 
 // A small picture for the filter panel, drawn into a 32-bit surface.
 SDL_Surface *makeFilterSource(int w, int h)
@@ -465,6 +583,10 @@ void depthScene(SDL_Surface *s, const char *name)
     filledCircleColor(s, 90, 58, 34, rgba(0x00BCD4, 160));
     aacircleColor(s, 73, 56, 44, rgba(kWhite));
     boxColor(s, 134, 20, 190, 86, rgba(kAmber, 120));
+    Sint16 vx[10], vy[10];
+    const int n = starPoints(vx, vy, 236, 54, 5, 36, 15, -90);
+    filledPolygonColor(s, vx, vy, n, rgba(kGreen, 200));
+    aapolygonColor(s, vx, vy, n, rgba(kWhite));
     // A smooth ramp: the palette and 5-6-5 surfaces show their steps.
     for (int x = 0; x < w - 20; ++x) {
         const int v = x * 255 / (w - 21);
@@ -544,13 +666,13 @@ const Panel kPanels[] = {
     {"Filled ellipses", "filledEllipseColor", panelFilledEllipses, 1},
     {"Anti-aliased ellipses", "aaellipse aacircle", panelAaEllipses, 1},
 
-    {"Pies", "filledPieColor pieColor", nullptr, 1},
-    {"Polygons", "polygonColor trigon", nullptr, 1},
-    {"Anti-aliased polygons", "aapolygonColor", nullptr, 1},
-    {"Filled polygons", "filledPolygonColor", nullptr, 1},
-    {"Textured polygons", "texturedPolygon", nullptr, 1},
+    {"Pies", "filledPieColor pieColor", panelPies, 1},
+    {"Polygons", "polygonColor trigon", panelPolygons, 1},
+    {"Anti-aliased polygons", "aapolygonColor", panelAaPolygons, 1},
+    {"Filled polygons", "filledPolygonColor", panelFilledPolygons, 1},
+    {"Textured polygons", "texturedPolygon", panelTexturedPolygons, 1},
 
-    {"Bezier curves", "bezierColor", nullptr, 1},
+    {"Bezier curves", "bezierColor", panelBezier, 1},
     {"Byte filters", "SDL_imageFilter...", panelFilters, 1},
     {"Text: the built-in 8x8 font", "characterColor stringColor", panelText, 2},
     {"Shrink: box average", "shrinkSurface", panelShrink, 1},
@@ -575,15 +697,6 @@ void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)
     stringColor(s, Sint16(x + 6), Sint16(y + kPanelH - 11), p.api, rgba(kApiInk));
 
     const Area content{x + 1, y + kHeaderH, w - 2, kPanelH - kHeaderH - kFooterH};
-    if (p.draw == nullptr) {
-        // A family the library does not have yet: a marked gap.
-        for (int i = 0; i < content.w; i += 6)
-            hlineColor(s, content.X(i), content.X(i + 2), content.Y(content.h / 2 - 12), rgba(kDim));
-        for (int i = 0; i < content.w; i += 6)
-            hlineColor(s, content.X(i), content.X(i + 2), content.Y(content.h / 2 + 12), rgba(kDim));
-        labelCentred(s, content.cx(), content.cy() - 4, "not built yet", rgba(kApiInk));
-        return;
-    }
     clipTo(s, content);
     p.draw(s, content);
     SDL_SetClipRect(s, nullptr);
@@ -634,11 +747,12 @@ SDL_Surface *makeSprite(int size)
     }
     aacircleColor(p, at(20), at(20), Sint16(18 * size / 40 + 1), rgba(0xFFECB3));
     // An arrow pointing up and to the right, so that turns and mirrors show.
-    for (int d = -2 * size / 40; d <= 2 * size / 40; ++d) {
-        lineColor(p, Sint16(at(11) + d), Sint16(at(29) + d), Sint16(at(28) + d), Sint16(at(12) + d), rgba(0x1A237E));
-        lineColor(p, Sint16(at(30) + d), at(10), Sint16(at(17) + d), at(11), rgba(0x1A237E));
-        lineColor(p, at(30), Sint16(at(10) + d), at(29), Sint16(at(23) + d), rgba(0x1A237E));
-    }
+    // One outline, head and shaft, filled and then traced anti-aliased so
+    // that turned copies keep smooth edges.
+    Sint16 vx[] = {at(30), at(28), at(24), at(13), at(9), at(20), at(16)};
+    Sint16 vy[] = {at(10), at(24), at(20), at(31), at(27), at(16), at(12)};
+    filledPolygonColor(p, vx, vy, 7, rgba(0x1A237E));
+    aapolygonColor(p, vx, vy, 7, rgba(0x1A237E));
     return p;
 }
 

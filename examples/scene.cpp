@@ -72,6 +72,8 @@ void Scene::drawBackground(SDL_Surface *target, int frame) const
     std::vector<unsigned char> row(kSceneWidth);
     SDL_LockSurface(target);
     for (int y = 0; y < kSceneHeight; ++y) {
+        // The filters take their sources as non-const pointers; they only
+        // read them.
         auto *a = const_cast<unsigned char *>(&ringsA_[std::size_t(y + ay) * kFieldW + ax]);
         auto *b = const_cast<unsigned char *>(&ringsB_[std::size_t(y + by) * kFieldW + bx]);
         SDL_imageFilterAbsDiff(a, b, row.data(), kSceneWidth);
@@ -121,6 +123,37 @@ void Scene::draw(SDL_Surface *s, int frame, double fps, int targetFps) const
         const int x = bounce(frame * (2 + i) + i * 200, kSceneWidth - 120);
         boxRGBA(s, Sint16(x), Sint16(420 + i * 22), Sint16(x + 119), Sint16(433 + i * 22),
                 Uint8(255 - i * 80), Uint8(120 + i * 60), Uint8(60 + i * 90), 120);
+    }
+
+    // A turning star, filled translucent with an anti-aliased outline.
+    {
+        Sint16 vx[12], vy[12];
+        for (int i = 0; i < 12; ++i) {
+            const double a = -t * 0.9 + kPi * i / 6;
+            const int r = i % 2 ? 28 : 62;
+            vx[i] = Sint16(420 + std::lround(r * std::cos(a)));
+            vy[i] = Sint16(120 + std::lround(r * std::sin(a)));
+        }
+        filledPolygonColor(s, vx, vy, 12, rgba(0xFFC107, 130));
+        aapolygonColor(s, vx, vy, 12, rgba(0xFFF8E1, 255));
+    }
+
+    // A wave of a Bezier curve with moving control points.
+    {
+        Sint16 vx[6], vy[6];
+        for (int i = 0; i < 6; ++i) {
+            vx[i] = Sint16(20 + i * 150);
+            vy[i] = Sint16(470 + std::lround(40 * std::sin(t * 2.0 + i * 1.3)));
+        }
+        bezierColor(s, vx, vy, 6, 24, rgba(0x80DEEA, 220));
+    }
+
+    // A pie that opens and closes as it crosses the screen.
+    {
+        const int x = 60 + bounce(frame * 2, kSceneWidth - 120);
+        const int mouth = 5 + bounce(frame * 3, 40);
+        filledPieColor(s, Sint16(x), 380, 24, Sint16(mouth), Sint16(360 - mouth), rgba(0xFFEE58));
+        pieColor(s, Sint16(x), 380, 24, Sint16(mouth), Sint16(360 - mouth), rgba(0x5D4037));
     }
 
     // The sprite, turning and breathing, interpolated.
