@@ -4,7 +4,8 @@
 // converts. The picture is checked against a committed hash, so nothing
 // here may depend on a clock or on random state: the "random" points come
 // from a fixed linear congruential sequence, and the little floating point
-// there is (star and spiral vertices) is rounded to whole pixels at once.
+// there is (vertices on circles and spirals) is rounded to whole pixels at
+// once.
 #include "gallery.h"
 
 #include <algorithm>
@@ -41,7 +42,6 @@ constexpr Uint32 kPanelEdge = 0x2B3244;
 constexpr Uint32 kHeader = 0x222838;
 constexpr Uint32 kTitleInk = 0xE9EDF5;
 constexpr Uint32 kApiInk = 0x7D89A6;
-constexpr Uint32 kDim = 0x4A5470;
 constexpr Uint32 kCheckA = 0x262B39;
 constexpr Uint32 kCheckB = 0x31374A;
 
@@ -55,6 +55,8 @@ constexpr Uint32 kWhite = 0xF5F7FA;
 
 constexpr Uint32 rgba(Uint32 rgb, Uint8 a = 255) { return rgb << 8 | a; }
 
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
 // A bright colour of the given hue (degrees), at saturation s (0..255).
 Uint32 hue(int degrees, Uint8 a = 255, int s = 170)
 {
@@ -64,7 +66,7 @@ Uint32 hue(int degrees, Uint8 a = 255, int s = 170)
     const int p = v * (255 - s) / 255;
     const int q = v * (255 - s * f / 255) / 255;
     const int t = v * (255 - s * (255 - f) / 255) / 255;
-    int r = v, g = t, b = p;
+    int r, g, b;
     switch (h / 60) {
     case 0: r = v; g = t; b = p; break;
     case 1: r = q; g = v; b = p; break;
@@ -119,7 +121,7 @@ int starPoints(Sint16 *vx, Sint16 *vy, int cx, int cy, int points, int r1, int r
 {
     const int n = r2 == r1 ? points : 2 * points;
     for (int i = 0; i < n; ++i) {
-        const double a = (start + 360.0 * i / n) * 3.14159265358979323846 / 180.0;
+        const double a = (start + 360.0 * i / n) * kRadiansPerDegree;
         const int r = (r2 == r1 || i % 2 == 0) ? r1 : r2;
         vx[i] = Sint16(cx + std::lround(r * std::cos(a)));
         vy[i] = Sint16(cy + std::lround(r * std::sin(a)));
@@ -225,7 +227,7 @@ void panelLines(SDL_Surface *s, const Area &a)
 {
     // A starburst whose rays run past the panel: the clip rectangle cuts them.
     for (int i = 0; i < 48; ++i) {
-        const double t = i * 3.14159265358979323846 / 24.0;
+        const double t = i * 7.5 * kRadiansPerDegree;
         const int x = a.cx() + int(std::lround(200.0 * std::cos(t)));
         const int y = a.cy() + int(std::lround(200.0 * std::sin(t)));
         lineColor(s, a.cx(), a.cy(), Sint16(x), Sint16(y), hue(i * 15, i % 2 ? 255 : 140));
@@ -290,7 +292,7 @@ void panelPies(SDL_Surface *s, const Area &a)
     const int angles[] = {-90, 10, 80, 160, 215, 270};
     const Uint32 colours[] = {kCyan, kPink, kAmber, kGreen, kViolet};
     for (int i = 0; i < 5; ++i) {
-        const double mid = (angles[i] + angles[i + 1]) * 3.14159265358979323846 / 360.0;
+        const double mid = (angles[i] + angles[i + 1]) / 2.0 * kRadiansPerDegree;
         const int out = i == 0 ? 8 : 0;
         const Sint16 x = Sint16(a.x + 60 + std::lround(out * std::cos(mid)));
         const Sint16 y = Sint16(a.cy() + 2 + std::lround(out * std::sin(mid)));
@@ -302,25 +304,21 @@ void panelPies(SDL_Surface *s, const Area &a)
     filledCircleColor(s, a.X(151), a.Y(54), 4, rgba(kPanel));
 }
 
-void panelPolygons(SDL_Surface *s, const Area &a)
+// The same outlines, plain or anti-aliased, so that the two panels compare.
+void polygonOutlines(SDL_Surface *s, const Area &a, bool smooth)
 {
+    const auto outline = smooth ? aapolygonColor : polygonColor;
     Sint16 vx[16], vy[16];
     int n = starPoints(vx, vy, a.x + 52, a.cy(), 7, 46, 20, -90);
-    polygonColor(s, vx, vy, n, rgba(kAmber));
+    outline(s, vx, vy, n, rgba(kAmber));
     n = starPoints(vx, vy, a.x + 140, a.y + 42, 6, 30, 30, 0);
-    polygonColor(s, vx, vy, n, rgba(kCyan));
-    trigonColor(s, a.X(112), a.Y(128), a.X(140), a.Y(80), a.X(176), a.Y(124), rgba(kPink));
+    outline(s, vx, vy, n, rgba(kCyan));
+    const auto trigon = smooth ? aatrigonColor : trigonColor;
+    trigon(s, a.X(112), a.Y(128), a.X(140), a.Y(80), a.X(176), a.Y(124), rgba(kPink));
 }
 
-void panelAaPolygons(SDL_Surface *s, const Area &a)
-{
-    Sint16 vx[16], vy[16];
-    int n = starPoints(vx, vy, a.x + 52, a.cy(), 7, 46, 20, -90);
-    aapolygonColor(s, vx, vy, n, rgba(kAmber));
-    n = starPoints(vx, vy, a.x + 140, a.y + 42, 6, 30, 30, 0);
-    aapolygonColor(s, vx, vy, n, rgba(kCyan));
-    aatrigonColor(s, a.X(112), a.Y(128), a.X(140), a.Y(80), a.X(176), a.Y(124), rgba(kPink));
-}
+void panelPolygons(SDL_Surface *s, const Area &a) { polygonOutlines(s, a, false); }
+void panelAaPolygons(SDL_Surface *s, const Area &a) { polygonOutlines(s, a, true); }
 
 void panelFilledPolygons(SDL_Surface *s, const Area &a)
 {
@@ -328,7 +326,7 @@ void panelFilledPolygons(SDL_Surface *s, const Area &a)
     // leaves its centre open.
     Sint16 vx[5], vy[5];
     for (int i = 0; i < 5; ++i) {
-        const double t = (-90.0 + 144.0 * i) * 3.14159265358979323846 / 180.0;
+        const double t = (-90.0 + 144.0 * i) * kRadiansPerDegree;
         vx[i] = Sint16(a.x + 54 + std::lround(52.0 * std::cos(t)));
         vy[i] = Sint16(a.cy() + 6 + std::lround(52.0 * std::sin(t)));
     }
@@ -470,8 +468,8 @@ void panelText(SDL_Surface *s, const Area &a)
     stringColor(s, a.X(x + 2), a.Y(118), "translucent ink, alpha 96", rgba(kWhite, 96));
 }
 
-// A fine pattern that aliases badly when sampled: concentric circles one
-// pixel apart in places.
+// A fine pattern that aliases badly when sampled: one-pixel circles three
+// pixels apart.
 SDL_Surface *makeRings(int size)
 {
     SDL_Surface *p = newSurface32(size, size);

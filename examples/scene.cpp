@@ -50,9 +50,9 @@ Scene::~Scene()
 
 void Scene::drawBackground(SDL_Surface *target, int frame) const
 {
-    // Two ring fields slide past each other; per row, their absolute
-    // difference is taken and darkened by the byte filters, and the result
-    // indexes a colour ramp.
+    // Two ring fields slide past each other. Per row, the byte filters take
+    // their absolute difference, double it and invert it, so that the places
+    // where the fields agree glow; the result indexes a colour ramp.
     const double t = frame / 60.0;
     const int ax = int(kSceneWidth / 2 + std::lround(kSceneWidth / 2.5 * std::sin(t * 0.31)));
     const int ay = int(kSceneHeight / 2 + std::lround(kSceneHeight / 2.5 * std::cos(t * 0.23)));
