@@ -1,11 +1,16 @@
 # Set-up and build in one command per job; CMake does the real work.
-#   make test    install what is missing, build, run the whole test suite
-#   make asan    the same suite under AddressSanitizer and UBSan
-#   make fuzz    build the libFuzzer targets (clang) and run each for
-#                FUZZ_TIME seconds, FUZZ_JOBS at a time (default: one per
-#                processor)
-#   make valgrind the whole test suite under valgrind memcheck
-#   make install install into PREFIX (default /usr/local)
+#   make demo      install what is missing, build the demo, write the gallery
+#                  PNG and, when there is a display, open the live window
+#   make test      install what is missing, build, run the whole test suite
+#   make asan      the same suite under AddressSanitizer and UBSan
+#   make gallery   regenerate docs/gallery.png and its committed pixel hash
+#   make demo-test the demo's tests: the gallery hash, and the live window
+#                  on a virtual X server, compared with a screenshot
+#   make fuzz      build the libFuzzer targets (clang) and run each for
+#                  FUZZ_TIME seconds, FUZZ_JOBS at a time (default: one per
+#                  processor)
+#   make valgrind  the whole test suite under valgrind memcheck
+#   make install   install into PREFIX (default /usr/local)
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,10 +19,27 @@ CMAKE_ARGS ?=
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 0
 
-.PHONY: test asan fuzz valgrind install deps-test deps-fuzz deps-valgrind clean
+.PHONY: demo test asan gallery demo-test fuzz valgrind install deps-test deps-demo deps-fuzz deps-valgrind configure-demo clean
 
 deps-test:
 	@./scripts/install-deps.sh test
+
+deps-demo:
+	@./scripts/install-deps.sh test demo
+
+configure-demo: deps-demo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELGRA_BUILD_EXAMPLES=ON $(CMAKE_ARGS)
+
+demo: configure-demo
+	cmake --build $(BUILD) -j $(JOBS) --target pelgra_demo
+	$(BUILD)/examples/pelgra_demo --gallery $(BUILD)/gallery.png
+
+gallery: configure-demo
+	cmake --build $(BUILD) -j $(JOBS) --target gallery
+
+demo-test: configure-demo
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) -L demo --output-on-failure
 
 deps-fuzz:
 	@./scripts/install-deps.sh fuzz
