@@ -130,9 +130,9 @@ int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int
     Sint32 *intersections = prepareIntersections(n);
     if (intersections == nullptr)
         return -1;
-    return fillScanlines(vx, vy, n, intersections, [dst, color](Sint16 left, Sint16 right, Sint16 y) {
-        return hlineColor(dst, left, right, y, color);
-    });
+    const ClipBounds clip(dst);
+    return fillScanlines(vx, vy, n, intersections, clip.top, clip.bottom,
+                         [dst, color](Sint16 left, Sint16 right, Sint16 y) { return hlineColor(dst, left, right, y, color); });
 }
 
 int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept

@@ -1,8 +1,13 @@
 // The even-odd scanline fill shared by filled and textured polygons, and the
 // process-wide intersection buffer it works in.
 //
-// Rows run from the smallest to the largest vertex y, all of them, whatever
-// the clip rectangle: clipping is the span drawer's. Edge e joins vertex
+// Rows run from the smallest to the largest vertex y, but only those on
+// which the span drawer can draw are visited: it refuses a row outside the
+// clip rectangle whole, without locking, and returns 0, so skipping those
+// rows changes no pixel and no result. (Visiting them all made a pie of the
+// largest radius, some 68000 vertices over 65535 rows, cost billions of
+// edge tests however small the clip.) Clipping within a row is the span
+// drawer's. Edge e joins vertex
 // e - 1 to vertex e (edge 0 closes the polygon from vertex n - 1); with
 // (xa, ya) its end with the smaller y and (xb, yb) the other, a horizontal
 // edge never counts, and an edge counts on row y when ya <= y < yb, or, on
@@ -45,9 +50,12 @@ inline int32_t roundFixed(int32_t v) { return (v >> 16) + ((v >> 15) & 1); }
 
 // Runs the fill over the n vertices (n >= 3) in the buffer that
 // prepareIntersections(n) returned, calling drawSpan(left, right, y) for
-// every pair. Returns the OR of drawSpan's results.
+// every pair on the rows from top to bottom that the polygon covers;
+// drawSpan must draw nothing and return 0 on every other row. Returns the
+// OR of drawSpan's results.
 template <class SpanDrawer>
-int fillScanlines(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, SpanDrawer &&drawSpan)
+int fillScanlines(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, int32_t top, int32_t bottom,
+                  SpanDrawer &&drawSpan)
 {
     int32_t miny = vy[0], maxy = vy[0];
     for (int i = 1; i < n; ++i) {
@@ -56,8 +64,10 @@ int fillScanlines(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, Spa
         if (vy[i] > maxy)
             maxy = vy[i];
     }
+    // The last-row rule below still takes the polygon's own last row.
+    const int32_t first = miny > top ? miny : top, last = maxy < bottom ? maxy : bottom;
     int result = 0;
-    for (int32_t y = miny; y <= maxy; ++y) {
+    for (int32_t y = first; y <= last; ++y) {
         int count = 0;
         for (int e = 0; e < n; ++e) {
             const int from = e == 0 ? n - 1 : e - 1;

@@ -103,7 +103,10 @@ int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n,
     // starts exactly at column w or row h is visited and draws nothing.
     if (maxx < 0 || minx > dst->w || maxy < 0 || miny > dst->h)
         return 0;
-    return fillScanlines(vx, vy, n, intersections, [=](Sint16 left, Sint16 right, Sint16 y) {
+    // The rows _texturedHLine draws on, by its own 16-bit test.
+    const SDL_Rect &clip = dst->clip_rect;
+    const int32_t top = clip.y, bottom = wrap16(int32_t(clip.y) + clip.h - 1);
+    return fillScanlines(vx, vy, n, intersections, top, bottom, [=](Sint16 left, Sint16 right, Sint16 y) {
         return _texturedHLine(dst, left, right, y, pattern, offsetX, offsetY);
     });
 }

@@ -1,0 +1,91 @@
+// Work that must stay proportional to what a call can draw. The scanline
+// fill visits only the rows inside the clip rectangle, so a pie of the
+// largest radius (some 68000 vertices over 65535 rows) costs what its
+// visible rows cost, not billions of edge tests. Every test binary also
+// runs under the CTest time limit, which turns a hang into a failure.
+#include <climits>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "draw/polygons_p.h"
+#include "pelgra_draw.h"
+#include "surfaces.h"
+
+using namespace pgtest;
+
+namespace {
+
+using Spans = std::vector<std::tuple<int, int, int>>;  // y, left, right
+
+Spans fill(const std::vector<Sint16> &vx, const std::vector<Sint16> &vy, int32_t top, int32_t bottom)
+{
+    const int n = int(vx.size());
+    Sint32 *buffer = pelgra::prepareIntersections(n);
+    Spans spans;
+    pelgra::fillScanlines(vx.data(), vy.data(), n, buffer, top, bottom, [&](Sint16 left, Sint16 right, Sint16 y) {
+        spans.emplace_back(y, left, right);
+        return 0;
+    });
+    return spans;
+}
+
+} // namespace
+
+// Restricted to a band of rows, the fill gives exactly the spans that the
+// whole fill gives on those rows: the polygon's own last row still decides
+// which edges count there.
+TEST(NoHang, FillVisitsOnlyTheRowsItCanDraw)
+{
+    struct Polygon {
+        std::vector<Sint16> x, y;
+    };
+    const Polygon polygons[] = {
+        {{-32768, 32767, 0}, {-32768, 0, 32767}},   // every row of Sint16
+        {{0, 30, 5, 12, 20}, {0, 3, 15, 9, 15}},    // last row 15, two edges ending there
+        {{10, 0, 20}, {-40, 15, 15}},
+    };
+    struct Band {
+        int32_t top, bottom;
+    };
+    const Band bands[] = {{10, 20}, {-5, 15}, {15, 15}, {0, 0}, {100, 50}, {-32768, -32760}, {32760, 32767}};
+    for (const Polygon &p : polygons) {
+        const Spans whole = fill(p.x, p.y, INT32_MIN, INT32_MAX);
+        for (const Band &b : bands) {
+            SCOPED_TRACE(::testing::Message() << "rows " << b.top << ".." << b.bottom);
+            Spans expected;
+            for (const auto &s : whole)
+                if (std::get<0>(s) >= b.top && std::get<0>(s) <= b.bottom)
+                    expected.push_back(s);
+            EXPECT_EQ(expected, fill(p.x, p.y, b.top, b.bottom));
+        }
+    }
+}
+
+TEST(NoHang, PieOfTheLargestRadiusOnASmallSurface)
+{
+    for (const char *name : {"argb8888", "pal8"}) {
+        SCOPED_TRACE(name);
+        TestSurface s(formatNamed(name), 64, 48, 1);
+        const Uint32 pixel = mapRGBA(s, 0x20, 0x40, 0x60, 0xFF);
+        EXPECT_EQ(0, filledPieColor(s, 0, 0, 32767, 0, 359, 0x204060FF));
+        // The quadrant right of and below the centre lies inside the pie.
+        for (int y = 1; y < 48; ++y)
+            for (int x = 1; x < 64; ++x)
+                ASSERT_EQ(pixel, s.pixel(x, y)) << x << "," << y;
+        EXPECT_TRUE(s.unchangedOutside(SDL_Rect{0, 0, 64, 48}));
+    }
+    // The same polygon, textured, has the same rows to visit.
+    TestSurface s(formatNamed("xrgb8888"), 64, 48, 2);
+    TestSurface pattern(formatNamed("xrgb8888"), 3, 3, 3);
+    std::vector<Sint16> vx{0}, vy{0};
+    for (int a = 0; a < 68000; ++a) {
+        const double t = a * (3.0 / 32767);
+        vx.push_back(Sint16(32767 * std::cos(t)));
+        vy.push_back(Sint16(32767 * std::sin(t)));
+    }
+    EXPECT_EQ(0, texturedPolygon(s, vx.data(), vy.data(), int(vx.size()), pattern, 0, 0));
+    EXPECT_NE(0u, s.changedPixels().size());
+}
