@@ -55,7 +55,7 @@ test: deps-test
 asan: deps-test
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DPELGRA_SANITIZE=address,undefined $(CMAKE_ARGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:max_allocation_size_mb=256:allocator_may_return_null=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
 
 fuzz: deps-fuzz
@@ -68,7 +68,8 @@ VALGRIND_OPTIONS = --error-exitcode=99 --leak-check=full --show-leak-kinds=all \
   --errors-for-leak-kinds=definite,indirect,possible --child-silent-after-fork=yes --num-callers=40
 
 # Memcheck wraps every test binary; the export and install checks, which
-# run no library code, are left out.
+# run no library code, are left out. CTest counts blocks still reachable
+# at exit as defects; check_memcheck.cmake judges them.
 valgrind: deps-valgrind
 	cmake -S . -B $(BUILD)-valgrind -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
 	cmake --build $(BUILD)-valgrind -j $(JOBS)

@@ -7,8 +7,12 @@
 //   Uint8 u8(), Uint32 u32(), int below(int n)  (0 .. n - 1)
 //   Uint8 alpha()        often 255 or 0
 //   Uint32 color()       a packed colour, its alpha as alpha()
+//   Sint16 size16()      a radius, angle or other size: often small,
+//                        sometimes negative or at the ends of Sint16
 //   int side()           a glyph side: mostly small, sometimes one that
 //                        no surface can hold, 0 or negative
+//   bool heavy()         whether a call whose work grows with a radius of
+//                        thousands (a pie of some 68000 vertices) may run
 // Arguments are read into locals (or braced lists, which C++ evaluates in
 // order) before the call, so an input makes the same calls whatever order
 // a compiler evaluates function arguments in.
@@ -271,6 +275,233 @@ bool callAALine(SDL_Surface *s, A &a)
         const Rgba c = rgba(a);
         return aalineRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
     }
+    }
+}
+
+// ---- Circles, ellipses, pies and Bezier curves -----------------------------
+
+// Vertex or control point arrays of exactly n elements on the heap, so that
+// a read past them is seen; n may be below 3 (the call must refuse it).
+class Vertices {
+public:
+    template <class A>
+    Vertices(A &a, int n) : n_(n)
+    {
+        const std::size_t count = n > 0 ? std::size_t(n) : 0;
+        x_ = static_cast<Sint16 *>(std::malloc(count * sizeof(Sint16) + 1));
+        y_ = static_cast<Sint16 *>(std::malloc(count * sizeof(Sint16) + 1));
+        for (std::size_t i = 0; x_ != nullptr && y_ != nullptr && i < count; ++i) {
+            x_[i] = a.x();
+            y_[i] = a.y();
+        }
+    }
+    ~Vertices()
+    {
+        std::free(x_);
+        std::free(y_);
+    }
+    Vertices(const Vertices &) = delete;
+    Vertices &operator=(const Vertices &) = delete;
+
+    bool ok() const { return x_ != nullptr && y_ != nullptr; }
+    const Sint16 *x() const { return x_; }
+    const Sint16 *y() const { return y_; }
+    int n() const { return n_; }
+
+private:
+    int n_;
+    Sint16 *x_ = nullptr, *y_ = nullptr;
+};
+
+// A vertex count: mostly 3 to 40, sometimes one too few, 0 or negative.
+template <class A>
+int vertexCount(A &a)
+{
+    const int pick = a.below(16);
+    return pick == 0 ? a.below(3) - 1 : 3 + a.below(38);
+}
+
+constexpr int kCurveCalls = 19;
+
+template <class A>
+bool callCurve(SDL_Surface *s, A &a)
+{
+    const int op = a.below(kCurveCalls);
+    if (op >= 16) {
+        // Bezier curves. A curve costs steps * n samples of n terms of n
+        // factors each: counts that overflow must be refused, others that
+        // would take long are left out.
+        const int n = a.below(16) == 0 ? a.below(3) - 1 : 3 + a.below(10);
+        int steps = a.below(40);
+        if (a.below(8) == 0) {
+            const int picks[] = {INT32_MIN, -1, 0, 1, 2, INT32_MAX, INT32_MAX / 2, INT32_MAX / 3 + 1, 5000};
+            steps = picks[a.below(9)];
+        }
+        Vertices v(a, n);
+        const Uint32 c = a.color();
+        if (!v.ok())
+            return true;
+        const bool overflows = int64_t(steps) * n > INT32_MAX;
+        if (!overflows && int64_t(steps) * n * n * n > (int64_t(1) << 16))
+            return true;
+        const int want = n < 3 || steps < 2 || overflows ? -1 : 0;
+        if (op == 16)
+            return bezierColor(s, v.x(), v.y(), n, steps, c) == want;
+        if (op == 17)
+            return bezierRGBA(s, v.x(), v.y(), n, steps, Uint8(c >> 24), Uint8(c >> 16), Uint8(c >> 8), Uint8(c)) == want;
+        // The evaluator on the control points as doubles: reads only them.
+        const int count = n < 1 ? 1 : n;
+        double *coords = static_cast<double *>(std::malloc(std::size_t(count) * sizeof(double)));
+        if (coords == nullptr)
+            return true;
+        for (int i = 0; i < count; ++i)
+            coords[i] = i < n ? v.x()[i] : 0.0;
+        const double position = double(a.size16()) / double(1 + a.below(64));
+        const double r = evaluateBezier(coords, n, position);
+        std::free(coords);
+        return n >= 1 || r == 0.0;
+    }
+    const Pt p = point(a);
+    const Sint16 r1 = a.size16(), r2 = a.size16();
+    const Uint32 c = a.color();
+    const Uint8 cr = Uint8(c >> 24), cg = Uint8(c >> 16), cb = Uint8(c >> 8), ca = Uint8(c);
+    // A negative radius is refused; everything else draws (no lock fails).
+    const int circle = r1 < 0 ? -1 : 0, ellipse = r1 < 0 || r2 < 0 ? -1 : 0;
+    switch (op) {
+    case 0: return circleColor(s, p.x, p.y, r1, c) == circle;
+    case 1: return circleRGBA(s, p.x, p.y, r1, cr, cg, cb, ca) == circle;
+    case 2: return ellipseColor(s, p.x, p.y, r1, r2, c) == ellipse;
+    case 3: return ellipseRGBA(s, p.x, p.y, r1, r2, cr, cg, cb, ca) == ellipse;
+    case 4: return filledCircleColor(s, p.x, p.y, r1, c) == circle;
+    case 5: return filledCircleRGBA(s, p.x, p.y, r1, cr, cg, cb, ca) == circle;
+    case 6: return filledEllipseColor(s, p.x, p.y, r1, r2, c) == ellipse;
+    case 7: return filledEllipseRGBA(s, p.x, p.y, r1, r2, cr, cg, cb, ca) == ellipse;
+    case 8: return aaellipseColor(s, p.x, p.y, r1, r2, c) == ellipse;
+    case 9: return aaellipseRGBA(s, p.x, p.y, r1, r2, cr, cg, cb, ca) == ellipse;
+    case 10: return aacircleColor(s, p.x, p.y, r1, c) == circle;
+    case 11: return aacircleRGBA(s, p.x, p.y, r1, cr, cg, cb, ca) == circle;
+    default: {
+        // Pies: r2 is the start angle; the end angle and the fill flag follow.
+        const Sint16 end = a.size16();
+        const Uint8 filled = a.u8();
+        if (r1 > 2048 && !a.heavy())
+            return true;
+        switch (op) {
+        case 12: return doPieColor(s, p.x, p.y, r1, r2, end, c, filled) == circle;
+        case 13: return pieRGBA(s, p.x, p.y, r1, r2, end, cr, cg, cb, ca) == circle;
+        case 14: return filledPieColor(s, p.x, p.y, r1, r2, end, c) == circle;
+        default: return filledPieRGBA(s, p.x, p.y, r1, r2, end, cr, cg, cb, ca) == circle;
+        }
+    }
+    }
+}
+
+// ---- Polygons, trigons and textured polygons --------------------------------
+
+// The pattern surfaces textured polygons draw with: 32 bits with per-pixel
+// alpha, 16 bits with a colour key, 8 bits with a palette, 24 bits plain,
+// each 1 to 9 pixels a side with random pixels, and one 0 pixels wide.
+class Patterns {
+public:
+    static constexpr int kCount = 5;
+
+    template <class A>
+    explicit Patterns(A &a)
+    {
+        const uint64_t seed = a.u32();
+        for (int i = 0; i < kCount; ++i) {
+            const int w = i == kCount - 1 ? 0 : 1 + a.below(9), h = 1 + a.below(9);
+            SDL_Surface *p = nullptr;
+            switch (i) {
+            case 0:
+                p = SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+                if (p != nullptr)
+                    SDL_SetAlpha(p, SDL_SRCALPHA, 255);
+                break;
+            case 1:
+                p = SDL_CreateRGBSurface(0, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+                if (p != nullptr)
+                    SDL_SetColorKey(p, SDL_SRCCOLORKEY, 0);
+                break;
+            case 2: p = SDL_CreateRGBSurface(0, w, h, 8, 0, 0, 0, 0); break;
+            default: p = SDL_CreateRGBSurface(0, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0); break;
+            }
+            if (p != nullptr && p->pixels != nullptr)
+                fill(static_cast<unsigned char *>(p->pixels), std::size_t(p->pitch) * std::size_t(p->h), seed + i);
+            if (p != nullptr && p->format->palette != nullptr)
+                fill(reinterpret_cast<unsigned char *>(p->format->palette->colors),
+                     std::size_t(p->format->palette->ncolors) * sizeof(SDL_Color), seed ^ 0xFACE);
+            pattern_[i] = p;
+        }
+    }
+    ~Patterns()
+    {
+        for (SDL_Surface *p : pattern_)
+            if (p != nullptr)
+                SDL_FreeSurface(p);
+    }
+    Patterns(const Patterns &) = delete;
+    Patterns &operator=(const Patterns &) = delete;
+
+    SDL_Surface *get(int i) const { return pattern_[i]; }
+
+private:
+    SDL_Surface *pattern_[kCount] = {};
+};
+
+constexpr int kPolygonCalls = 16;
+
+template <class A>
+bool callPolygon(SDL_Surface *s, A &a, const Patterns &patterns)
+{
+    const int op = a.below(kPolygonCalls);
+    if (op < 6 || op == 12) {
+        Vertices v(a, vertexCount(a));
+        const Uint32 c = a.color();
+        const Uint8 cr = Uint8(c >> 24), cg = Uint8(c >> 16), cb = Uint8(c >> 8), ca = Uint8(c);
+        if (!v.ok())
+            return true;
+        const int want = v.n() < 3 ? -1 : 0;
+        switch (op) {
+        case 0: return polygonColor(s, v.x(), v.y(), v.n(), c) == want;
+        case 1: return polygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
+        case 2: return aapolygonColor(s, v.x(), v.y(), v.n(), c) == want;
+        case 3: return aapolygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
+        case 4: return filledPolygonColor(s, v.x(), v.y(), v.n(), c) == want;
+        case 5: return filledPolygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
+        default: {
+            SDL_Surface *pattern = patterns.get(a.below(Patterns::kCount));
+            const int ox = int(a.u32()), oy = int(a.u32());
+            if (pattern == nullptr)
+                return true;
+            const int refused = v.n() < 3 || pattern->w == 0 || pattern->h == 0 ? -1 : 0;
+            return texturedPolygon(s, v.x(), v.y(), v.n(), pattern, ox, oy) == refused;
+        }
+        }
+    }
+    if (op == 13) {
+        const Span p = hspan(a);
+        SDL_Surface *pattern = patterns.get(a.below(Patterns::kCount));
+        const int ox = int(a.u32()), oy = int(a.u32());
+        if (pattern == nullptr)
+            return true;
+        return _texturedHLine(s, p.a, p.b, p.at, pattern, ox, oy) == (pattern->w == 0 ? -1 : 0);
+    }
+    if (op >= 14) {
+        const Sint32 first = Sint32(a.u32()), second = Sint32(a.u32());
+        return pelgraPrimitivesCompareInt(&first, &second) == int(Sint32(Uint32(first) - Uint32(second)));
+    }
+    const Seg g = segment(a);
+    const Pt p = point(a);
+    const Uint32 c = a.color();
+    const Uint8 cr = Uint8(c >> 24), cg = Uint8(c >> 16), cb = Uint8(c >> 8), ca = Uint8(c);
+    switch (op) {
+    case 6: return trigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
+    case 7: return trigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
+    case 8: return aatrigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
+    case 9: return aatrigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
+    case 10: return filledTrigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
+    default: return filledTrigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
     }
 }
 

@@ -126,7 +126,11 @@ void Canvas::fail(const char *target, int call, const char *what, long at) const
     std::abort();
 }
 
-void Canvas::check(const char *target, int call) const
+void Canvas::check(const char *target, int call) const { compare(target, call, false); }
+
+void Canvas::checkUntouched(const char *target, int call) const { compare(target, call, true); }
+
+void Canvas::compare(const char *target, int call, bool wholeSurface) const
 {
     if (surface_->locked != 0 || surface_->pixels != pixelsAtRest_)
         fail(target, call, "surface left locked", 0);
@@ -143,7 +147,8 @@ void Canvas::check(const char *target, int call) const
             std::size_t i = from;
             while (block_[i] == snap_[i])
                 ++i;
-            fail(target, call, "byte outside the clip rectangle changed", long(i) - long(lead_));
+            fail(target, call, wholeSurface ? "byte of a surface only read changed" : "byte outside the clip rectangle changed",
+                 long(i) - long(lead_));
         }
     };
     const std::size_t rows = lead_ + std::size_t(pitch_) * std::size_t(h_);
@@ -153,7 +158,7 @@ void Canvas::check(const char *target, int call) const
     for (int y = 0; y < h_; ++y) {
         const std::size_t row = lead_ + std::size_t(y) * std::size_t(pitch_);
         // An empty clip rectangle may lie anywhere, even past the surface.
-        if (clip_.w != 0 && clip_.h != 0 && y >= clip_.y && y < clip_.y + clip_.h) {
+        if (!wholeSurface && clip_.w != 0 && clip_.h != 0 && y >= clip_.y && y < clip_.y + clip_.h) {
             same(row, row + left);
             same(row + right, row + std::size_t(pitch_));
         } else {

@@ -33,10 +33,13 @@ public:
     // rectangle is as decoded: guard bytes, row slack, pixels outside the
     // clip, the palette, the clip rectangle, and the lock released.
     void check(const char *target, int call) const;
+    // As check, with no byte allowed to change: for calls that only read.
+    void checkUntouched(const char *target, int call) const;
 
     [[noreturn]] void fail(const char *target, int call, const char *what, long at) const;
 
 private:
+    void compare(const char *target, int call, bool wholeSurface) const;
 
     SDL_Surface *surface_ = nullptr;
     unsigned char *block_ = nullptr;

@@ -56,6 +56,8 @@ public:
     }
     Sint16 x() { return pick16(left_, right_); }
     Sint16 y() { return pick16(top_, bottom_); }
+    // Radii, angles and the like hug 0 .. the clip rectangle's larger side.
+    Sint16 size16() { return pick16(0, right_ - left_ > bottom_ - top_ ? right_ - left_ + 1 : bottom_ - top_ + 1); }
 
     Uint8 alpha()
     {
@@ -69,12 +71,15 @@ public:
     }
     int side();
     double real();
+    // Two heavy calls an input, to keep it quick.
+    bool heavy() { return heavyLeft_ > 0 && heavyLeft_-- > 0; }
 
 private:
     Sint16 pick16(int lo, int hi);
 
     const uint8_t *p_, *end_;
     int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+    int heavyLeft_ = 2;
 };
 
 } // namespace pgfuzz

@@ -5,6 +5,7 @@
 # crash, a sanitizer report, a failed check, an input slower than 2 s or
 # more than 2 GiB of memory.
 # Usage: fuzz/run.sh BUILD_DIR [SECONDS] [JOBS] [TARGET...]
+# FUZZ_FLAGS adds libFuzzer flags, e.g. FUZZ_FLAGS=-runs=10000000.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +30,7 @@ run_one() {
   t=$1
   mkdir -p "$out/$t.new"
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$out/$t-" \
+    -print_final_stats=1 -artifact_prefix="$out/$t-" ${FUZZ_FLAGS:-} \
     "$out/$t.new" "$root/fuzz/corpus/$t" >"$out/$t.log" 2>&1
 }
 

@@ -28,6 +28,7 @@ public:
     }
     Sint16 x() { return rng_.hostile16(left_, right_); }
     Sint16 y() { return rng_.hostile16(top_, bottom_); }
+    Sint16 size16() { return rng_.hostile16(0, right_ - left_ > bottom_ - top_ ? right_ - left_ + 1 : bottom_ - top_ + 1); }
     Uint8 u8() { return rng_.u8(); }
     Uint32 u32() { return rng_.u32(); }
     int below(int n) { return n < 2 ? 0 : int(rng_.next() % uint64_t(n)); }
@@ -37,6 +38,7 @@ public:
         return pick < 3 ? 255 : pick == 3 ? 0 : u8();
     }
     Uint32 color() { return (u32() & 0xFFFFFF00u) | alpha(); }
+    bool heavy() { return below(16) == 0; }
     int side()
     {
         if (below(8) != 0)
@@ -123,4 +125,17 @@ TEST(ClipGuard, Text)
 {
     pgcalls::FontStore font;
     hammer("text", 3, [&](SDL_Surface *s, RngArgs &a) { return pgcalls::callText(s, a, font); });
+}
+
+TEST(ClipGuard, CirclesEllipsesPiesAndCurves)
+{
+    hammer("curves", 4, [](SDL_Surface *s, RngArgs &a) { return pgcalls::callCurve(s, a); });
+}
+
+TEST(ClipGuard, PolygonsTrigonsAndTexturedPolygons)
+{
+    Rng rng(5);
+    RngArgs patternArgs(rng, SDL_Rect{0, 0, 8, 8});
+    const pgcalls::Patterns patterns(patternArgs);
+    hammer("polygons", 6, [&](SDL_Surface *s, RngArgs &a) { return pgcalls::callPolygon(s, a, patterns); });
 }

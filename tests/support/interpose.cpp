@@ -56,6 +56,9 @@ void __wrap_SDL_UnlockSurface(SDL_Surface *s)
 SDL_Surface *__wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int depth, Uint32 r, Uint32 g,
                                          Uint32 b, Uint32 a)
 {
+    const long long bytes = (long long)w * h * (depth / 8);
+    if (bytes > interpose.largestSurface)
+        interpose.largestSurface = bytes;
     if (++interpose.createSurfaceCalls == interpose.failCreateSurfaceAt)
         return nullptr;
     SDL_Surface *s = __real_SDL_CreateRGBSurface(flags, w, h, depth, r, g, b, a);
@@ -101,22 +104,36 @@ void __wrap_SDL_Delay(Uint32 ms)
 
 void *__wrap_malloc(std::size_t n)
 {
+    if (n > interpose.largestAlloc)
+        interpose.largestAlloc = n;
     if (pgtest::allocFails())
         return nullptr;
-    return __real_malloc(n);
+    void *q = __real_malloc(n);
+    if (q != nullptr)
+        ++interpose.liveBlocks;
+    return q;
 }
 
 void *__wrap_realloc(void *p, std::size_t n)
 {
+    if (n > interpose.largestAlloc)
+        interpose.largestAlloc = n;
     if (pgtest::allocFails())
         return nullptr;
-    return __real_realloc(p, n);
+    void *q = __real_realloc(p, n);
+    if (q != nullptr && p == nullptr)
+        ++interpose.liveBlocks;
+    else if (q == nullptr && p != nullptr && n == 0)
+        --interpose.liveBlocks;  // realloc(p, 0) freed p
+    return q;
 }
 
 void __wrap_free(void *p)
 {
-    if (p != nullptr)
+    if (p != nullptr) {
         ++interpose.freeCalls;
+        --interpose.liveBlocks;
+    }
     __real_free(p);
 }
 

@@ -19,6 +19,13 @@ struct Interpose {
     long createSurfaceCalls = 0, freeSurfaceCalls = 0, blitCalls = 0;
     long createdSurfaces = 0;  // the SDL_CreateRGBSurface calls that returned a surface
     long allocCalls = 0, freeCalls = 0;  // malloc + realloc, free (non-null)
+    // Blocks that malloc or realloc(NULL, n) made and free has not yet
+    // released (it goes below 0 when blocks older than the reset are
+    // freed); the largest size malloc or realloc was asked for; and the
+    // largest w x h x depth / 8 SDL_CreateRGBSurface was asked for.
+    long liveBlocks = 0;
+    std::size_t largestAlloc = 0;
+    long long largestSurface = 0;
 
     // Failure injection. failLocks: that many coming lock calls fail (-1 for
     // all). fail*At: the call with that ordinal since reset() fails (1 is the
