@@ -76,7 +76,9 @@ bool sanitized()
     return false;
 }
 
-constexpr int kSurfaces = 250, kCallsPerSurface = 400;  // 10^5 calls a family
+// 112500 calls a family, of which a few (very costly pies and curves) are
+// left out: at least 10^5 are made.
+constexpr int kSurfaces = 250, kCallsPerSurface = 450;
 
 // Draws kCallsPerSurface random calls on each of kSurfaces fenced surfaces
 // of every format, random sizes, slack and clip rectangles.
