@@ -3,11 +3,15 @@
 // ones go through the rectangle blender.
 #include "draw/spans_p.h"
 
+#include "draw/fastpaths_p.h"
+
 namespace pelgra {
 
 void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                Uint32 pixel, Uint8 alpha)
 {
+    if (blendRectFast(dst, x1, y1, x2, y2, pixel, alpha))
+        return;
     const Blender blender(dst->format, pixel);
     const int bpp = blender.bytesPerPixel();
     if (bpp < 1 || bpp > 4)
@@ -21,6 +25,8 @@ void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 
 void storeRow(Uint8 *p, int bpp, Uint32 pixel, int32_t count)
 {
+    if (storeRowFast(p, bpp, pixel, count))
+        return;
     switch (bpp) {
     case 1: std::memset(p, int(pixel & 0xFF), std::size_t(count)); break;
     case 2:

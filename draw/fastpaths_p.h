@@ -1,0 +1,85 @@
+// Fast paths of the drawing primitives and how they are chosen.
+//
+// Every operation keeps one generic reference path. A fast path is a row of
+// a small table, keyed by a class of pixel formats and the instruction set it
+// needs; an operation looks for the first row that fits the target and the
+// active level and falls back to its reference path when none does. Every
+// fast path gives the same bytes as the reference path, for every input.
+//
+// The level is the best one this CPU runs (SSE2 is the x86-64 baseline,
+// AVX2 is taken when the CPU and the OS support it), found once. Nothing else
+// chooses it in the library; tests and benchmarks, which link the objects,
+// may lower it to compare every level with the reference path.
+#ifndef PELGRA_DRAW_FASTPATHS_P_H
+#define PELGRA_DRAW_FASTPATHS_P_H
+
+#include <cstdint>
+
+#include "SDL.h"
+
+namespace pelgra {
+
+// Ordered: a row of a level runs at every higher level.
+enum class PathLevel : int {
+    Reference = 0,  // no fast path at all
+    Scalar = 1,     // format-specialised loops in plain C++
+    Sse2 = 2,
+    Avx2 = 3,
+};
+
+// The best level of this CPU.
+PathLevel cpuPathLevel();
+// The level in use: cpuPathLevel() unless lowered.
+PathLevel activePathLevel();
+// Uses at most `level` (never more than the CPU runs); for tests and
+// benchmarks only.
+void limitPathLevel(PathLevel level);
+
+// Classes of pixel formats that fast paths are written for.
+enum class FormatClass : int {
+    Other = 0,
+    // 1 byte per pixel, palette indices.
+    Palette8,
+    // 2 bytes per pixel; every channel the blend touches holds at most 8
+    // bits once shifted down (565, 555, 1555, 4444 and the like).
+    Packed16,
+    // 4 bytes per pixel; R, G, B (and A, if any) are whole, distinct bytes.
+    Bytes32,
+};
+
+FormatClass classifyFormat(const SDL_PixelFormat *fmt);
+
+// Fast paths of the span and box writers (fast_spans.cpp). Each does what
+// its reference does, on the same arguments, or returns false and does
+// nothing when no fast path serves the target.
+//
+// storeRow: count copies of a pixel value from p.
+bool storeRowFast(Uint8 *p, int bpp, Uint32 pixel, int32_t count);
+// The opaque rows of a box: x1..x2 of rows y1..y2, ordered, inside dst.
+bool storeRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
+// blendRect, the body of _filledRectAlpha.
+bool blendRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel, Uint8 alpha);
+
+// Fast paths of the line walks (fast_lines.cpp), on the end points as
+// lines.cpp's walks take them.
+//
+// The opaque walk from (x1, y1) to (x2, y2), both inside dst, under the lock.
+bool opaqueWalkFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
+// The pixel pairs of the anti-aliased walk from (xs, ys), under the lock.
+bool aaWalkFast(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color);
+
+// One 32-bit pixel with whole-byte channels blended toward `pixel` with
+// opacity alpha: red and blue (bits 0..7 and 16..23), then green and the
+// top byte, as two 16-bit lanes of a 32-bit word each (see simd_p.h for why
+// the lanes cannot carry into each other); bytes outside keep become 0.
+inline uint32_t blend8888(uint32_t d, uint32_t pixel, uint32_t keep, uint32_t alpha)
+{
+    const uint32_t ia = 256 - alpha;
+    const uint32_t low = (((d & 0x00FF00FFu) * ia + (pixel & 0x00FF00FFu) * alpha) >> 8) & 0x00FF00FFu;
+    const uint32_t high = (((d >> 8) & 0x00FF00FFu) * ia + ((pixel >> 8) & 0x00FF00FFu) * alpha) & 0xFF00FF00u;
+    return (low | high) & keep;
+}
+
+} // namespace pelgra
+
+#endif
