@@ -1,9 +1,14 @@
 # Set-up and build in one command per job; CMake does the real work.
-#   make test    install what is missing, build, run the whole test suite
-#   make asan    the same suite under AddressSanitizer and UBSan
-#   make install install into PREFIX (default /usr/local)
-#   make bench   build the benchmarks in Release and print the table
-#                (BENCH_ARGS passes options, e.g. --benchmark_filter=W2)
+#   make demo      install what is missing, build the demo, write the gallery
+#                  PNG and, when there is a display, open the live window
+#   make test      install what is missing, build, run the whole test suite
+#   make asan      the same suite under AddressSanitizer and UBSan
+#   make gallery   regenerate docs/gallery.png and its committed pixel hash
+#   make demo-test the demo's tests: the gallery hash, and the live window
+#                  on a virtual X server, compared with a screenshot
+#   make install   install into PREFIX (default /usr/local)
+#   make bench     build the benchmarks in Release and print the table
+#                  (BENCH_ARGS passes options, e.g. --benchmark_filter=W2)
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,13 +16,31 @@ PREFIX  ?= /usr/local
 CMAKE_ARGS ?=
 BENCH_ARGS ?=
 
-.PHONY: test asan install bench bench-build deps-test deps-bench clean
+.PHONY: demo test asan gallery demo-test install bench bench-build deps-test deps-demo deps-bench \
+        configure-demo clean
 
 deps-test:
 	@./scripts/install-deps.sh test
 
 deps-bench:
 	@./scripts/install-deps.sh bench
+
+deps-demo:
+	@./scripts/install-deps.sh test demo
+
+configure-demo: deps-demo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELGRA_BUILD_EXAMPLES=ON $(CMAKE_ARGS)
+
+demo: configure-demo
+	cmake --build $(BUILD) -j $(JOBS) --target pelgra_demo
+	$(BUILD)/examples/pelgra_demo --gallery $(BUILD)/gallery.png
+
+gallery: configure-demo
+	cmake --build $(BUILD) -j $(JOBS) --target gallery
+
+demo-test: configure-demo
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) -L demo --output-on-failure
 
 test: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)

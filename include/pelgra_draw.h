@@ -133,17 +133,155 @@ PELGRA_API int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sin
 
 /* ---- Circle and ellipse outlines --------------------------------------- */
 
+/* Draws the outline of the circle of radius rad around (x, y), each point
+ * clipped, under one lock; some points are written (and blended) twice.
+ * rad 0 is pixelColor; above 16386 the 16-bit trace wraps and the outline
+ * is no longer round. Returns 0; -1 for rad < 0 or a failed lock; 0 without
+ * locking when the circle lies wholly beside the clip rectangle. */
+PELGRA_API int circleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int circleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Draws the outline of the axis-parallel ellipse with radii rx, ry, as
+ * circleColor does (flat ones write some points up to three times). rx 0 is
+ * vlineColor from y - ry to y + ry, ry 0 hlineColor from x - rx to x + rx.
+ * Returns 0; -1 for a negative radius or a failed lock; the span's result
+ * for a zero radius; 0 without locking when beside the clip rectangle. */
+PELGRA_API int ellipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int ellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+
 /* ---- Filled circles and ellipses --------------------------------------- */
+
+/* Fills the circle of radius rad around (x, y) with one hlineColor span per
+ * row: a translucent colour blends every covered pixel exactly once. Takes
+ * no lock of its own; each span clips and locks. rad 0 is pixelColor.
+ * Returns the OR of the span results (-1 if a lock failed, the other spans
+ * still drawn); -1 for rad < 0; 0 when wholly beside the clip rectangle. */
+PELGRA_API int filledCircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int filledCircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Fills the axis-parallel ellipse with radii rx, ry around (x, y), one span
+ * per row, as filledCircleColor does. rx 0 is vlineColor from y - ry to
+ * y + ry, ry 0 hlineColor from x - rx to x + rx. Returns as
+ * filledCircleColor; -1 for a negative radius. */
+PELGRA_API int filledEllipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int filledEllipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 
 /* ---- Anti-aliased circles and ellipses --------------------------------- */
 
+/* Draws the anti-aliased outline of the ellipse with radii rx, ry: each
+ * point and its neighbour share the opacity and blend (even when opaque),
+ * clipped, under one lock. Traced in 64-bit terms, exact for all radii up
+ * to 32767 (32-bit terms would fail from radius 967 on). rx 0 or ry 0 draws
+ * the span of ellipseColor. Returns 0; -1 for a negative radius or a failed
+ * lock. */
+PELGRA_API int aaellipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int aaellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* aaellipseColor with both radii rad. */
+PELGRA_API int aacircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int aacircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+
 /* ---- Pies -------------------------------------------------------------- */
+
+/* Draws the pie (circular sector) of radius rad around (x, y) from angle
+ * start to end, in degrees from the positive x axis toward positive y, each
+ * reduced by a truncating % 360. The arc gets a vertex about every 3 pixels
+ * (step 3 / rad radians) and stops at the last step not past end; start >
+ * end goes round through 360. The centre and the arc vertices form a
+ * polygon drawn by polygonColor (filled 0) or filledPolygonColor (filled
+ * non-zero), whose result is returned. Equal reduced angles, or an arc of a
+ * single vertex, draw one radius line with lineColor; rad 0, or an arc
+ * that ends before it starts (only with negative angles), the centre pixel
+ * with pixelColor. Returns -1 when rad < 0 or the vertex buffer (allocated
+ * and freed inside the call) cannot be had, nothing drawn; 0 without
+ * drawing when the pie's box lies wholly beside the clip rectangle, judged
+ * on 16-bit bounds that wrap (so a huge radius around a centre away from
+ * the origin may be skipped). Takes no lock of its own. */
+PELGRA_API int doPieColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Sint16 start, Sint16 end, Uint32 color, Uint8 filled) PELGRA_NOEXCEPT;
+/* doPieColor with filled 0: the outline, centre to arc and back. */
+PELGRA_API int pieColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Sint16 start, Sint16 end, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int pieRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Sint16 start, Sint16 end, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* doPieColor with filled 1; uses the polygon fills' shared buffer. */
+PELGRA_API int filledPieColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Sint16 start, Sint16 end, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int filledPieRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Sint16 start, Sint16 end, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 
 /* ---- Polygons and trigons ---------------------------------------------- */
 
+/* Polygons are n vertices (vx[i], vy[i]), closed from the last back to the
+ * first, in any winding; n < 3 gives -1 with nothing drawn. They are chains
+ * of line or span calls that clip and lock for themselves: a failed call
+ * does not stop the rest, and the result is the OR of all of them. The
+ * trigon forms pass the arrays {x1, x2, x3} and {y1, y2, y3} to the polygon
+ * form of their style. */
+
+/* Draws the outline with lineColor, edge i - 1 -> i in turn, the closing
+ * edge last. Every vertex is written by both of its edges, so a translucent
+ * outline blends the vertices twice. */
+PELGRA_API int polygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int polygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Draws the outline with aalineColorInt(..., lastPixel 0), in the same
+ * order, so each vertex is written once by the edge leaving it. Horizontal,
+ * vertical and exactly diagonal edges are drawn whole and write their
+ * second vertex too. */
+PELGRA_API int aapolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int aapolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* Fills the polygon by the even-odd rule, row by row from its lowest to its
+ * highest vertex y, with one hlineColor per pair of edge crossings (16.16
+ * fixed point; span ends halfway between pixels round inward; the last row
+ * counts the edges ending on it). Self-overlapping spans blend twice. Works
+ * in a process-wide intersection buffer that grows to the largest n seen and
+ * is never freed: fills, filled pies and textured polygons must not run on
+ * two threads at once. Returns -1 without drawing when the buffer cannot
+ * grow, keeping the previous one. Coordinates anywhere in Sint16 are safe;
+ * an edge spanning 32768 rows or more wraps the fixed-point arithmetic and
+ * fills meaningless (but clipped) spans. */
+PELGRA_API int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+PELGRA_API int trigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int trigonRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+PELGRA_API int aatrigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int aatrigonRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+PELGRA_API int filledTrigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int filledTrigonRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* qsort comparison of two Sint32: *first - *second, wrapping in 32 bits.
+ * It orders ascending values less than 2^31 apart. */
+PELGRA_API int pelgraPrimitivesCompareInt(const void *first, const void *second) PELGRA_NOEXCEPT;
+
 /* ---- Textured polygons ------------------------------------------------- */
 
+/* Fills the polygon as filledPolygonColor does, copying each span from the
+ * pattern surface tiled over dst: pixel (X, Y) shows pattern pixel
+ * ((X - offsetX) mod pattern->w, (Y + offsetY) mod pattern->h), so offsetX
+ * moves the pattern right and offsetY up; offsets may be any int. Spans
+ * leave out their right end (see _texturedHLine). Pixels arrive by
+ * SDL_UpperBlit, so the
+ * pattern's alpha and colour key settings apply and SDL clips and locks.
+ * Returns -1 when n < 3, when the pattern has a width or height of 0 (the
+ * tile period would be empty), or when the shared intersection buffer
+ * cannot grow, nothing drawn; otherwise 0, also for a polygon wholly beside
+ * the surface and whatever the blits return. */
+PELGRA_API int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, SDL_Surface *pattern, int offsetX, int offsetY) PELGRA_NOEXCEPT;
+/* Copies the row y from x1 to x2 (either order) from the tiled pattern, as
+ * texturedPolygon does each span: clipped to dst's clip rectangle on 16-bit
+ * values, then right - left pixels from the left end, so the larger end is
+ * left out; a span cut back by the clip's right edge still fills the clip's
+ * last column. One blit per pattern period touched. Returns -1 for a
+ * pattern of width or height 0, else 0. */
+PELGRA_API int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface *pattern, int offsetX, int offsetY) PELGRA_NOEXCEPT;
+
 /* ---- Bezier curves ----------------------------------------------------- */
+
+/* Draws the Bezier curve of degree n - 1 through the n control points
+ * (vx[k], vy[k]), sampled steps times per control point, as steps * n + 1
+ * lineColor segments from (vx[0], vy[0]) to the last point; every segment
+ * clips and locks for itself, and the result is the OR of their results.
+ * Returns -1 with nothing drawn when n < 3, steps < 2, steps * n overflows
+ * an int, or a working array (n + 1 doubles each, freed before return)
+ * cannot be allocated. */
+PELGRA_API int bezierColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, int steps, Uint32 color) PELGRA_NOEXCEPT;
+PELGRA_API int bezierRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, int steps, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* The Bernstein polynomial over coordinates[0 .. coordinateCount - 1] at
+ * parameter position / coordinateCount: coordinates[0] for a position below
+ * 0 (or at it), the last coordinate for a position of coordinateCount or
+ * more. A coordinateCount below 1 returns 0.0 without reading. */
+PELGRA_API double evaluateBezier(double *coordinates, int coordinateCount, double position) PELGRA_NOEXCEPT;
 
 /* ---- Text -------------------------------------------------------------- */
 

@@ -58,7 +58,10 @@ SDL_Surface *__wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int depth, 
 {
     if (++interpose.createSurfaceCalls == interpose.failCreateSurfaceAt)
         return nullptr;
-    return __real_SDL_CreateRGBSurface(flags, w, h, depth, r, g, b, a);
+    SDL_Surface *s = __real_SDL_CreateRGBSurface(flags, w, h, depth, r, g, b, a);
+    if (s != nullptr)
+        ++interpose.createdSurfaces;
+    return s;
 }
 
 void __wrap_SDL_FreeSurface(SDL_Surface *s)

@@ -17,6 +17,7 @@ struct Interpose {
     // Calls seen since the last reset().
     long lockCalls = 0, unlockCalls = 0;
     long createSurfaceCalls = 0, freeSurfaceCalls = 0, blitCalls = 0;
+    long createdSurfaces = 0;  // the SDL_CreateRGBSurface calls that returned a surface
     long allocCalls = 0, freeCalls = 0;  // malloc + realloc, free (non-null)
 
     // Failure injection. failLocks: that many coming lock calls fail (-1 for

@@ -172,4 +172,26 @@ std::string describe(const std::vector<std::pair<int, int>> &pixels)
     return os.str();
 }
 
+::testing::AssertionResult samePixels(const TestSurface &a, const TestSurface &b)
+{
+    for (int y = 0; y < a.h(); ++y)
+        for (int x = 0; x < a.w(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") differs: " << std::hex
+                                                     << a.pixel(x, y) << " vs " << b.pixel(x, y);
+    return ::testing::AssertionSuccess();
+}
+
+void randomVertices(Rng &rng, const SDL_Rect &clip, int w, int h, int n, bool wild, std::vector<Sint16> &vx,
+                    std::vector<Sint16> &vy)
+{
+    vx.clear();
+    vy.clear();
+    for (int k = 0; k < n; ++k) {
+        const bool hostile = wild || rng.range(0, 2) == 0;
+        vx.push_back(hostile ? rng.hostile16(clip.x, clip.x + clip.w) : int16_t(rng.range(-10, w + 10)));
+        vy.push_back(hostile ? rng.hostile16(clip.y, clip.y + clip.h) : int16_t(rng.range(-10, h + 10)));
+    }
+}
+
 } // namespace pgtest

@@ -113,6 +113,15 @@ inline int blendRef(int d, int s, int a) { return d + ((s - d) * a >> 8); }
 
 std::string describe(const std::vector<std::pair<int, int>> &pixels);
 
+// True when two surfaces of the same size hold the same value in every pixel
+// (an oracle drawn on a copy against the shape under test).
+::testing::AssertionResult samePixels(const TestSurface &a, const TestSurface &b);
+
+// n random vertices for a w x h surface: near it, or hostile (Rng::hostile16
+// around the clip rectangle's edges) one time in three, or always when wild.
+void randomVertices(Rng &rng, const SDL_Rect &clip, int w, int h, int n, bool wild, std::vector<Sint16> &vx,
+                    std::vector<Sint16> &vy);
+
 } // namespace pgtest
 
 #endif

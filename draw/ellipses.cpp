@@ -1,0 +1,315 @@
+// Circle and ellipse outlines and fills.
+//
+// Circles are traced with the integer midpoint method on 16-bit state: p
+// counts up from 0, q falls from rad, and the decision value E = 1 - rad
+// moves by A (from 3) or B (from 5 - 2 rad); each of them wraps at 16 bits.
+// B's start is the most negative value any of them reaches, so up to
+// rad 16386 nothing wraps; above that the outline is no longer a circle,
+// but it is still drawn, point by point and clipped.
+//
+// Ellipses walk a circle whose radius r is the larger radius by an
+// incremental rotation in fixed point with 6 fractional bits: u from 0 and
+// w from 64 r, then u += w / r and w -= u / r (with the new u) per step.
+// a = (u + 32) >> 6 and b = (w + 32) >> 6 are their nearest integers
+// (halves upward), the smaller radius is reached by scaling with
+// truncating division, and the walk ends with the first step whose
+// a >= b. Checked for every r up to 32767: the walk ends within 0.8 r + 2
+// steps and keeps u, w, a and b between 0 and 64 r (a, b <= r), so products
+// such as a * ry stay below 2^30.
+//
+// Points and spans lie at the centre plus or minus an offset, formed in
+// 16 bits: a shape reaching past the Sint16 range wraps round instead of
+// being cut off, and every point or span is clipped on its own.
+#include "draw/ellipses_p.h"
+
+namespace pelgra {
+
+bool degenerateEllipse(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color,
+                       int &result)
+{
+    if (rx < 0 || ry < 0)
+        result = -1;
+    else if (rx == 0)
+        result = vlineColor(dst, x, wrap16(y - ry), wrap16(y + ry), color);
+    else if (ry == 0)
+        result = hlineColor(dst, wrap16(x - rx), wrap16(x + rx), y, color);
+    else
+        return false;
+    return true;
+}
+
+bool besideClip(const SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry)
+{
+    const SDL_Rect &c = dst->clip_rect;
+    const Sint16 left = wrap16(x - rx), right = wrap16(x + rx);
+    const Sint16 top = wrap16(y - ry), bottom = wrap16(y + ry);
+    const Sint16 xmin = c.x, xmax = wrap16(c.x + c.w - 1);
+    const Sint16 ymin = c.y, ymax = wrap16(c.y + c.h - 1);
+    return (left < xmin && right < xmin) || (left > xmax && right > xmax) ||
+           (top < ymin && bottom < ymin) || (top > ymax && bottom > ymax);
+}
+
+namespace {
+
+// Marks "nothing plotted yet" in the ellipse walks: no offset reaches it.
+constexpr int32_t kNone = 65535;
+
+// Calls step(p, q) for every step of the midpoint circle. Since p grows by
+// one per step and q never grows, p > q holds after rad + 1 steps unless p
+// has wrapped past 32767, which only rad 32767 could reach if its wrapped
+// state never let q fall. No radius does (each ends after about 0.71 rad
+// steps), but the bound keeps that from resting on the wrapped arithmetic
+// and cannot cut any trace short.
+template <class Step>
+void traceCircle(Sint16 rad, Step &&step)
+{
+    Sint16 p = 0, q = rad, e = wrap16(1 - rad), a = 3, b = wrap16(5 - 2 * rad);
+    for (int32_t n = 0; n <= rad; ++n) {
+        step(p, q);
+        if (e < 0) {
+            e = wrap16(e + a);
+            b = wrap16(b + 2);
+        } else {
+            e = wrap16(e + b);
+            b = wrap16(b + 4);
+            q = wrap16(q - 1);
+        }
+        a = wrap16(a + 2);
+        p = wrap16(p + 1);
+        if (p > q)
+            break;
+    }
+}
+
+// Calls step(a, b) for every step of the rotation on a circle of radius r,
+// the last one being the first with a >= b.
+template <class Step>
+void traceRotation(int32_t r, Step &&step)
+{
+    int32_t u = 0, w = 64 * r;
+    for (;;) {
+        const int32_t a = (u + 32) >> 6, b = (w + 32) >> 6;
+        step(a, b);
+        if (a >= b)
+            return;
+        u += w / r;
+        w -= u / r;
+    }
+}
+
+// The outline's point writer: opaque colours are mapped once and stored
+// plainly, any other alpha is mapped and blended per point. Points outside
+// the clip rectangle are dropped before any mapping, which only saves work:
+// a huge shape mostly outside costs a comparison per point.
+class PointWriter {
+public:
+    PointWriter(SDL_Surface *dst, Uint32 color)
+        : dst_(dst), clip_(dst), color_(color), opaque_((color & 0xFF) == 0xFF),
+          pixel_(opaque_ ? mapColor(dst, color) : 0)
+    {
+    }
+
+    void operator()(int32_t x, int32_t y) const
+    {
+        const Sint16 px = wrap16(x), py = wrap16(y);
+        if (!clip_.contains(px, py))
+            return;
+        if (opaque_)
+            storePixel(pixelAddress(dst_, px, py), dst_->format->BytesPerPixel, pixel_);
+        else
+            putColor(dst_, px, py, color_);
+    }
+
+private:
+    SDL_Surface *dst_;
+    ClipBounds clip_;
+    Uint32 color_;
+    bool opaque_;
+    Uint32 pixel_;
+};
+
+// The four mirror images of the offset (ox, oy), or two on the centre row.
+// An offset of 0 on the other axis still writes both of its images.
+void plot4(const PointWriter &put, Sint16 x, Sint16 y, int32_t ox, int32_t oy)
+{
+    if (oy > 0) {
+        put(x - ox, y + oy);
+        put(x + ox, y + oy);
+        put(x - ox, y - oy);
+        put(x + ox, y - oy);
+    } else {
+        put(x - ox, y);
+        put(x + ox, y);
+    }
+}
+
+// The spans of half-width hw on the rows y +- oy (one span on the centre
+// row), the lower row first when lowerFirst. Returns the OR of both.
+int spanPair(SDL_Surface *dst, Sint16 x, Sint16 y, int32_t hw, int32_t oy, Uint32 color,
+             bool lowerFirst)
+{
+    const Sint16 x1 = wrap16(x - hw), x2 = wrap16(x + hw);
+    if (oy <= 0)
+        return hlineColor(dst, x1, x2, y, color);
+    const Sint16 below = wrap16(y + oy), above = wrap16(y - oy);
+    const int first = hlineColor(dst, x1, x2, lowerFirst ? below : above, color);
+    return first | hlineColor(dst, x1, x2, lowerFirst ? above : below, color);
+}
+
+// Locks around an outline, or reports why none is drawn: -1 for a failed
+// lock, 0 for a shape beside the clip rectangle.
+bool beginOutline(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, int &result)
+{
+    if (besideClip(dst, x, y, rx, ry)) {
+        result = 0;
+        return false;
+    }
+    if (!lockSurface(dst)) {
+        result = -1;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace pelgra
+
+using namespace pelgra;
+
+extern "C" {
+
+int circleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) noexcept
+{
+    if (rad < 0)
+        return -1;
+    if (rad == 0)
+        return pixelColor(dst, x, y, color);
+    int result;
+    if (!beginOutline(dst, x, y, rad, rad, result))
+        return result;
+    const PointWriter put(dst, color);
+    traceCircle(rad, [&](Sint16 p, Sint16 q) {
+        plot4(put, x, y, p, q);
+        plot4(put, x, y, q, p);
+    });
+    unlockSurface(dst);
+    return 0;
+}
+
+int circleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
+{
+    return circleColor(dst, x, y, rad, packColor(r, g, b, a));
+}
+
+int ellipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) noexcept
+{
+    int result;
+    if (degenerateEllipse(dst, x, y, rx, ry, color, result))
+        return result;
+    if (!beginOutline(dst, x, y, rx, ry, result))
+        return result;
+    const PointWriter put(dst, color);
+    int32_t lastB = kNone, lastA = kNone;
+    if (rx > ry) {
+        // A step is plotted unless both scaled offsets repeat and are equal,
+        // so flat ellipses write some points two or three times.
+        traceRotation(rx, [&](int32_t a, int32_t b) {
+            const int32_t as = a * ry / rx, bs = b * ry / rx;
+            if ((bs != lastB && bs != lastA) || (as != lastA && as != lastB) || as != bs) {
+                plot4(put, x, y, a, bs);
+                lastB = bs;
+                plot4(put, x, y, b, as);
+                lastA = as;
+            }
+        });
+    } else {
+        traceRotation(ry, [&](int32_t a, int32_t b) {
+            if ((b != lastB && b != lastA) || (a != lastA && a != lastB && a != b)) {
+                plot4(put, x, y, rx * a / ry, b);
+                lastB = b;
+                plot4(put, x, y, rx * b / ry, a);
+                lastA = a;
+            }
+        });
+    }
+    unlockSurface(dst);
+    return 0;
+}
+
+int ellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
+{
+    return ellipseColor(dst, x, y, rx, ry, packColor(r, g, b, a));
+}
+
+// The fills emit the rows y +- p whenever p steps on, and the rows y +- q
+// (or their scaled images) only in the first step that reaches a new value,
+// so every row of the shape gets exactly one span: the narrowest of the
+// steps that share it.
+
+int filledCircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) noexcept
+{
+    if (rad < 0)
+        return -1;
+    if (rad == 0)
+        return pixelColor(dst, x, y, color);
+    if (besideClip(dst, x, y, rad, rad))
+        return 0;
+    int result = 0;
+    Sint16 lastQ = -1;
+    traceCircle(rad, [&](Sint16 p, Sint16 q) {
+        if (q != lastQ)
+            result |= spanPair(dst, x, y, p, q, color, true);
+        if (p != q)
+            result |= spanPair(dst, x, y, q, p, color, false);
+        lastQ = q;
+    });
+    return result;
+}
+
+int filledCircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
+{
+    return filledCircleColor(dst, x, y, rad, packColor(r, g, b, a));
+}
+
+int filledEllipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) noexcept
+{
+    int result;
+    if (degenerateEllipse(dst, x, y, rx, ry, color, result))
+        return result;
+    if (besideClip(dst, x, y, rx, ry))
+        return 0;
+    result = 0;
+    int32_t lastB = kNone, lastA = kNone;
+    if (rx > ry) {
+        traceRotation(rx, [&](int32_t a, int32_t b) {
+            const int32_t as = ry * a / rx, bs = ry * b / rx;
+            if (bs != lastB && bs != lastA) {
+                result |= spanPair(dst, x, y, a, bs, color, true);
+                lastB = bs;
+            }
+            if (as != lastA && as != lastB && as != bs) {
+                result |= spanPair(dst, x, y, b, as, color, true);
+                lastA = as;
+            }
+        });
+    } else {
+        traceRotation(ry, [&](int32_t a, int32_t b) {
+            if (b != lastB && b != lastA) {
+                result |= spanPair(dst, x, y, rx * a / ry, b, color, true);
+                lastB = b;
+            }
+            if (a != lastA && a != lastB && a != b) {
+                result |= spanPair(dst, x, y, rx * b / ry, a, color, true);
+                lastA = a;
+            }
+        });
+    }
+    return result;
+}
+
+int filledEllipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
+{
+    return filledEllipseColor(dst, x, y, rx, ry, packColor(r, g, b, a));
+}
+
+} // extern "C"

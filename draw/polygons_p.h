@@ -1,0 +1,88 @@
+// The even-odd scanline fill shared by filled and textured polygons, and the
+// process-wide intersection buffer it works in.
+//
+// Rows run from the smallest to the largest vertex y, all of them, whatever
+// the clip rectangle: clipping is the span drawer's. Edge e joins vertex
+// e - 1 to vertex e (edge 0 closes the polygon from vertex n - 1); with
+// (xa, ya) its end with the smaller y and (xb, yb) the other, a horizontal
+// edge never counts, and an edge counts on row y when ya <= y < yb, or, on
+// the polygon's last row only, when ya < y <= yb. Its intersection, in 16.16
+// fixed point, is t = ((y - ya) << 16) / (yb - ya), truncated, and
+// X = t * (xb - xa) + (xa << 16). A row's intersections are sorted and
+// paired in order; a pair (X0, X1) becomes the span R(X0 + 1) .. R(X1 - 1),
+// where R(v) = (v >> 16) + ((v >> 15) & 1) rounds to the nearest column with
+// halves upward, so ends exactly halfway round inward. Both ends are handed
+// on as their low 16 bits.
+//
+// The fixed-point arithmetic is 32-bit two's complement and wraps, in
+// unsigned: an edge spanning 32768 rows or more gets a wrapped dividend and
+// so a meaningless (but harmless) intersection.
+#ifndef PELGRA_DRAW_POLYGONS_P_H
+#define PELGRA_DRAW_POLYGONS_P_H
+
+#include <utility>
+
+#include "draw/pixels_p.h"
+
+namespace pelgra {
+
+// Makes the intersection buffer hold at least n elements (n >= 3): it grows
+// to exactly n when n exceeds its capacity and is reused otherwise. Returns
+// the buffer, or nullptr when it cannot grow, the previous buffer and
+// capacity then being kept.
+Sint32 *prepareIntersections(int n);
+
+// The buffer's capacity in elements (0 before the first fill) and its
+// address, for tests.
+int intersectionCapacity();
+const Sint32 *intersectionBuffer();
+
+// Sorts count intersections ascending.
+void sortIntersections(Sint32 *v, int count);
+
+// R(v) of the rounding rule above.
+inline int32_t roundFixed(int32_t v) { return (v >> 16) + ((v >> 15) & 1); }
+
+// Runs the fill over the n vertices (n >= 3) in the buffer that
+// prepareIntersections(n) returned, calling drawSpan(left, right, y) for
+// every pair. Returns the OR of drawSpan's results.
+template <class SpanDrawer>
+int fillScanlines(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, SpanDrawer &&drawSpan)
+{
+    int32_t miny = vy[0], maxy = vy[0];
+    for (int i = 1; i < n; ++i) {
+        if (vy[i] < miny)
+            miny = vy[i];
+        if (vy[i] > maxy)
+            maxy = vy[i];
+    }
+    int result = 0;
+    for (int32_t y = miny; y <= maxy; ++y) {
+        int count = 0;
+        for (int e = 0; e < n; ++e) {
+            const int from = e == 0 ? n - 1 : e - 1;
+            int32_t xa = vx[from], ya = vy[from], xb = vx[e], yb = vy[e];
+            if (ya == yb)
+                continue;
+            if (ya > yb) {
+                std::swap(xa, xb);
+                std::swap(ya, yb);
+            }
+            if (!((y >= ya && y < yb) || (y == maxy && y > ya && y <= yb)))
+                continue;
+            const int32_t t = int32_t(uint32_t(y - ya) << 16) / (yb - ya);
+            buffer[count++] = Sint32(uint32_t(t) * uint32_t(xb - xa) + (uint32_t(xa) << 16));
+        }
+        sortIntersections(buffer, count);
+        for (int i = 0; i + 1 < count; i += 2) {
+            const Sint16 left = wrap16(roundFixed(Sint32(uint32_t(buffer[i]) + 1u)));
+            const Sint16 right = wrap16(roundFixed(Sint32(uint32_t(buffer[i + 1]) - 1u)));
+            result |= drawSpan(left, right, Sint16(y));
+        }
+    }
+    return result;
+}
+
+} // namespace pelgra
+
+#endif

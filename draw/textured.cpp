@@ -1,0 +1,111 @@
+// Polygons filled with a tiled pattern surface: the scanline fill of the
+// polygons, with each span copied from one pattern row by SDL_UpperBlit.
+//
+// Target pixel (X, Y) shows pattern pixel ((X - offsetX) mod w,
+// (Y + offsetY) mod h), both reduced into 0 .. size - 1: a larger offsetX
+// moves the pattern right, a larger offsetY moves it up. The offsets are
+// any int; the positions are taken in 64 bits so that no sum overflows.
+//
+// A span covers right - left pixels, its right end left out, and is clipped
+// on 16-bit values; the pattern stays anchored to target coordinates
+// wherever the span is clipped. It is copied in pieces, one per pattern
+// period it touches. Because every pixel arrives by an SDL blit, the
+// pattern's own alpha and colour key settings decide how it lands, SDL
+// clips and locks as it needs, and the blits' results are not examined.
+#include "draw/polygons_p.h"
+
+namespace pelgra {
+namespace {
+
+int wrapPosition(int64_t v, int size)
+{
+    const int64_t r = v % size;
+    return int(r < 0 ? r + size : r);
+}
+
+void blitPiece(SDL_Surface *pattern, int px, int py, int width, SDL_Surface *dst, int x, Sint16 y)
+{
+    SDL_Rect source;
+    source.x = Sint16(px);
+    source.y = Sint16(py);
+    source.w = Uint16(width);
+    source.h = 1;
+    SDL_Rect target;
+    target.x = Sint16(x);
+    target.y = y;
+    target.w = 0;
+    target.h = 0;
+    SDL_UpperBlit(pattern, &source, dst, &target);
+}
+
+bool patternUsable(const SDL_Surface *pattern) { return pattern->w > 0 && pattern->h > 0; }
+
+} // namespace
+} // namespace pelgra
+
+using namespace pelgra;
+
+extern "C" {
+
+int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface *pattern, int offsetX, int offsetY) noexcept
+{
+    if (!patternUsable(pattern))
+        return -1;
+    const SDL_Rect &clip = dst->clip_rect;
+    const Sint16 clipRight = wrap16(int32_t(clip.x) + clip.w - 1);
+    const Sint16 clipBottom = wrap16(int32_t(clip.y) + clip.h - 1);
+    if ((x1 < clip.x && x2 < clip.x) || (x1 > clipRight && x2 > clipRight) || y < clip.y || y > clipBottom)
+        return 0;
+    Sint16 left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
+    if (left < clip.x)
+        left = clip.x;
+    const bool clippedRight = right > clipRight;
+    if (clippedRight)
+        right = clipRight;
+    int32_t width = wrap16(int32_t(right) - left);
+    if (width < 0)
+        return 0;
+    // A span copies up to but not including its right end. When that end
+    // was cut back to the clip's last column, the column itself lies inside
+    // the span and is copied too; otherwise a shape reaching past the clip
+    // would leave the clip's last column empty.
+    if (clippedRight)
+        ++width;
+
+    const int w = pattern->w;
+    const int px = wrapPosition(int64_t(left) - offsetX, w);
+    const int py = wrapPosition(int64_t(y) + offsetY, pattern->h);
+    int done = w - px;
+    blitPiece(pattern, px, py, done < width ? done : width, dst, left, y);
+    while (done < width) {
+        const int piece = width - done < w ? width - done : w;
+        blitPiece(pattern, 0, py, piece, dst, left + done, y);
+        done += piece;
+    }
+    return 0;
+}
+
+int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, SDL_Surface *pattern, int offsetX, int offsetY) noexcept
+{
+    if (n < 3 || !patternUsable(pattern))
+        return -1;
+    Sint32 *intersections = prepareIntersections(n);
+    if (intersections == nullptr)
+        return -1;
+    int32_t minx = vx[0], maxx = vx[0], miny = vy[0], maxy = vy[0];
+    for (int i = 1; i < n; ++i) {
+        minx = vx[i] < minx ? vx[i] : minx;
+        maxx = vx[i] > maxx ? vx[i] : maxx;
+        miny = vy[i] < miny ? vy[i] : miny;
+        maxy = vy[i] > maxy ? vy[i] : maxy;
+    }
+    // Against the surface's size, not its clip rectangle: a polygon that
+    // starts exactly at column w or row h is visited and draws nothing.
+    if (maxx < 0 || minx > dst->w || maxy < 0 || miny > dst->h)
+        return 0;
+    return fillScanlines(vx, vy, n, intersections, [=](Sint16 left, Sint16 right, Sint16 y) {
+        return _texturedHLine(dst, left, right, y, pattern, offsetX, offsetY);
+    });
+}
+
+} // extern "C"

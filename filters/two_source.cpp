@@ -1,0 +1,71 @@
+// Two-source filters: dest[i] from a = srcA[i] and b = srcB[i], in int on
+// the byte values. Sums and products above 255 are capped at 255, except in
+// MultNor, which keeps the low 8 bits of the product; Sub raises results
+// below 0 to 0. Mean and the halving Mult forms halve a source by a right
+// shift (rounding down) before the sum or product. Div truncates, and a zero
+// divisor byte stores 255, the largest quotient any divisor can give.
+#include "filters/filters_p.h"
+
+using namespace pelgra;
+
+extern "C" {
+
+int SDL_imageFilterAdd(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return capAt255(a + b); });
+}
+
+int SDL_imageFilterMean(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return (a >> 1) + (b >> 1); });
+}
+
+int SDL_imageFilterSub(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return raiseTo0(a - b); });
+}
+
+int SDL_imageFilterAbsDiff(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return a > b ? a - b : b - a; });
+}
+
+int SDL_imageFilterMult(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return capAt255(a * b); });
+}
+
+int SDL_imageFilterMultNor(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    // The store keeps the low 8 bits.
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return a * b; });
+}
+
+int SDL_imageFilterMultDivby2(unsigned char *srcA, unsigned char *srcB, unsigned char *dest,
+                              unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return capAt255((a >> 1) * b); });
+}
+
+int SDL_imageFilterMultDivby4(unsigned char *srcA, unsigned char *srcB, unsigned char *dest,
+                              unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return capAt255((a >> 1) * (b >> 1)); });
+}
+
+int SDL_imageFilterBitAnd(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return a & b; });
+}
+
+int SDL_imageFilterBitOr(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return a | b; });
+}
+
+int SDL_imageFilterDiv(unsigned char *srcA, unsigned char *srcB, unsigned char *dest, unsigned int length) noexcept
+{
+    return filterBytes(srcA, srcB, dest, length, [](int a, int b) { return b == 0 ? 255 : a / b; });
+}
+
+} // extern "C"
