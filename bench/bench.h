@@ -68,7 +68,9 @@ struct Case {
     double units = 1;  // units per run
     double goal = 0;   // required Pelgra/peer ratio, 0 if none
     Tolerance tol;     // peers only; Pelgra must equal its reference path
-    std::function<bool()> available;   // false: not built yet, skipped
+    // A peer row that shows the figure of another case ("key/impl") instead
+    // of running its own, for a limit that many rows compare with.
+    std::string figureOf;
     std::function<void()> prepare;     // before the timed runs (untimed)
     std::function<void()> run;         // one run of the whole workload
     std::function<Image()> produce;    // a fresh output for the check
@@ -81,7 +83,6 @@ struct GrowthCase {
     std::string unit;    // "pixel"
     double size;         // units of work per call
     std::string label;   // "16", "64x64"
-    std::function<bool()> available;
     std::function<void()> prepare;
     std::function<void()> run;  // one call (or a fixed batch, see calls)
     double calls = 1;           // calls per run
@@ -96,11 +97,6 @@ void registerMemoryWorkloads();
 void registerDrawWorkloads();
 void registerImageWorkloads();
 void registerGrowth();
-
-// Entry points of families that may not be built yet, looked up by name in
-// the program itself so that their workloads are skipped until they exist.
-void *findEntry(const char *name);
-template <typename F> F *entry(const char *name) { return reinterpret_cast<F *>(findEntry(name)); }
 
 // Selects Pelgra's fast paths (true) or its reference paths (false).
 void usePelgraFastPaths(bool fast);

@@ -194,21 +194,13 @@ SDL_Surface *const *sdlGlyphs()
     return glyphs;
 }
 
-// ---- Optional families ------------------------------------------------------
+// ---- Families built on the spans --------------------------------------------
 
-using CircleFn = int(SDL_Surface *, Sint16, Sint16, Sint16, Uint32);
-using TrigonFn = int(SDL_Surface *, Sint16, Sint16, Sint16, Sint16, Sint16, Sint16, Uint32);
-using PolygonFn = int(SDL_Surface *, const Sint16 *, const Sint16 *, int, Uint32);
+using CircleFn = int(SDL_Surface *, Sint16, Sint16, Sint16, Uint32) noexcept;
 
-std::function<bool()> has(const char *name)
+void circleWorkload(const char *key, CircleFn *f, Uint32 color, bool fill, cairo_antialias_t aa)
 {
-    return [name] { return findEntry(name) != nullptr; };
-}
-
-void circleWorkload(const char *key, const char *fn, Uint32 color, bool fill, cairo_antialias_t aa)
-{
-    pelgraCanvas(key, "circle", kCircles, has(fn), [fn, color] {
-        CircleFn *f = entry<CircleFn>(fn);
+    pelgraCanvas(key, "circle", kCircles, [f, color] {
         SDL_Surface *t = target();
         for (const Circle &c : circles())
             f(t, c.x, c.y, c.r, color);
@@ -216,28 +208,22 @@ void circleWorkload(const char *key, const char *fn, Uint32 color, bool fill, ca
     const double alpha = (color & 0xFF) / 255.0;
     // Outlines differ in shape between rasterisers; fills only along edges.
     const Tolerance tol = fill ? Tolerance{4, 0.05, 0.9, 1.1} : Tolerance{40, 0.6, 0.5, 2.0};
-    canvasCase(key, "cairo", Kind::Peer, "circle", kCircles, 1.5, tol, nullptr,
-               [aa, alpha] { resetCairo(aa, alpha); }, [fill] { cairoCircles(fill); });
+    canvasCase(key, "cairo", Kind::Peer, "circle", kCircles, 1.5, tol, [aa, alpha] { resetCairo(aa, alpha); },
+               [fill] { cairoCircles(fill); });
 }
 
 void polygonWorkload(const char *key, int n)
 {
-    if (n == 3) {
-        pelgraCanvas(key, "polygon", kPolygons, has("filledTrigonColor"), [] {
-            auto *f = entry<TrigonFn>("filledTrigonColor");
-            SDL_Surface *t = target();
-            for (const Polygon &p : polygons(3))
-                f(t, p.vx[0], p.vy[0], p.vx[1], p.vy[1], p.vx[2], p.vy[2], kOpaque);
-        });
-    } else {
-        pelgraCanvas(key, "polygon", kPolygons, has("filledPolygonColor"), [n] {
-            auto *f = entry<PolygonFn>("filledPolygonColor");
-            SDL_Surface *t = target();
-            for (const Polygon &p : polygons(n))
-                f(t, p.vx, p.vy, n, kOpaque);
-        });
-    }
-    canvasCase(key, "cairo", Kind::Peer, "polygon", kPolygons, 1.5, Tolerance{0, 0.05, 0.9, 1.1}, nullptr,
+    pelgraCanvas(key, "polygon", kPolygons, [n] {
+        SDL_Surface *t = target();
+        for (const Polygon &p : polygons(n)) {
+            if (n == 3)
+                filledTrigonColor(t, p.vx[0], p.vy[0], p.vx[1], p.vy[1], p.vx[2], p.vy[2], kOpaque);
+            else
+                filledPolygonColor(t, p.vx, p.vy, n, kOpaque);
+        }
+    });
+    canvasCase(key, "cairo", Kind::Peer, "polygon", kPolygons, 1.5, Tolerance{0, 0.05, 0.9, 1.1},
                [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [n] { cairoPolygons(n); });
 }
 
@@ -249,37 +235,37 @@ void registerDrawWorkloads()
     const Tolerance exact{0, 0.0, 1.0, 1.0};
 
     // W2: opaque fills.
-    pelgraCanvas("W2.fill-full", "fill", 1, nullptr, [t] { boxColor(t, 0, 0, kWidth - 1, kHeight - 1, kOpaque); });
-    canvasCase("W2.fill-full", "pixman_fill", Kind::Peer, "fill", 1, 1.0, exact, nullptr, nullptr, [t] {
+    pelgraCanvas("W2.fill-full", "fill", 1, [t] { boxColor(t, 0, 0, kWidth - 1, kHeight - 1, kOpaque); });
+    canvasCase("W2.fill-full", "pixman_fill", Kind::Peer, "fill", 1, 1.0, exact, nullptr, [t] {
         pixman_fill(static_cast<uint32_t *>(t->pixels), t->pitch / 4, 32, 0, 0, kWidth, kHeight, opaquePixel());
     });
-    canvasCase("W2.fill-full", "SDL_FillRect", Kind::Peer, "fill", 1, 3.0, exact, nullptr, nullptr,
+    canvasCase("W2.fill-full", "SDL_FillRect", Kind::Peer, "fill", 1, 3.0, exact, nullptr,
                [t] { SDL_FillRect(t, nullptr, opaquePixel()); });
-    canvasCase("W2.fill-full", "cairo", Kind::Peer, "fill", 1, 0, exact, nullptr,
+    canvasCase("W2.fill-full", "cairo", Kind::Peer, "fill", 1, 0, exact,
                [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [] {
                    cairo_paint(targetCairo());
                    flushCairo();
                });
-    canvasCase("W2.fill-full", "memset (limit)", Kind::Peer, "fill", 1, 0, Tolerance{255, 1.0, 0.3, 1.0}, nullptr,
+    canvasCase("W2.fill-full", "memset (limit)", Kind::Peer, "fill", 1, 0, Tolerance{255, 1.0, 0.3, 1.0},
                nullptr, [t] { std::memset(t->pixels, 0x33, std::size_t(t->pitch) * t->h); });
 
-    pelgraCanvas("W2.fill-box64", "box", kBoxes, nullptr, [t] {
+    pelgraCanvas("W2.fill-box64", "box", kBoxes, [t] {
         for (const Box &b : boxes())
             boxColor(t, b.x, b.y, Sint16(b.x + kBox - 1), Sint16(b.y + kBox - 1), kOpaque);
     });
-    canvasCase("W2.fill-box64", "pixman_fill", Kind::Peer, "box", kBoxes, 1.0, exact, nullptr, nullptr, [t] {
+    canvasCase("W2.fill-box64", "pixman_fill", Kind::Peer, "box", kBoxes, 1.0, exact, nullptr, [t] {
         const Uint32 p = opaquePixel();
         for (const Box &b : boxes())
             pixman_fill(static_cast<uint32_t *>(t->pixels), t->pitch / 4, 32, b.x, b.y, kBox, kBox, p);
     });
-    canvasCase("W2.fill-box64", "SDL_FillRect", Kind::Peer, "box", kBoxes, 3.0, exact, nullptr, nullptr, [t] {
+    canvasCase("W2.fill-box64", "SDL_FillRect", Kind::Peer, "box", kBoxes, 3.0, exact, nullptr, [t] {
         const Uint32 p = opaquePixel();
         for (const Box &b : boxes()) {
             SDL_Rect r{b.x, b.y, kBox, kBox};
             SDL_FillRect(t, &r, p);
         }
     });
-    canvasCase("W2.fill-box64", "cairo", Kind::Peer, "box", kBoxes, 0, exact, nullptr,
+    canvasCase("W2.fill-box64", "cairo", Kind::Peer, "box", kBoxes, 0, exact,
                [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [] {
                    cairo_t *cr = targetCairo();
                    for (const Box &b : boxes()) {
@@ -291,16 +277,16 @@ void registerDrawWorkloads()
 
     // W3: the same with alpha 128. Peers round their blends differently.
     const Tolerance blend{3, 0.0, 0.98, 1.02};
-    pelgraCanvas("W3.blend-box64", "box", kBoxes, nullptr, [t] {
+    pelgraCanvas("W3.blend-box64", "box", kBoxes, [t] {
         for (const Box &b : boxes())
             boxColor(t, b.x, b.y, Sint16(b.x + kBox - 1), Sint16(b.y + kBox - 1), kHalf);
     });
-    canvasCase("W3.blend-box64", "pixman OVER", Kind::Peer, "box", kBoxes, 1.0, blend, nullptr, nullptr, [] {
+    canvasCase("W3.blend-box64", "pixman OVER", Kind::Peer, "box", kBoxes, 1.0, blend, nullptr, [] {
         for (const Box &b : boxes())
             pixman_image_composite32(PIXMAN_OP_OVER, solidHalf(), nullptr, targetPixman(), 0, 0, 0, 0, b.x, b.y,
                                      kBox, kBox);
     });
-    canvasCase("W3.blend-box64", "cairo", Kind::Peer, "box", kBoxes, 0, blend, nullptr,
+    canvasCase("W3.blend-box64", "cairo", Kind::Peer, "box", kBoxes, 0, blend,
                [] { resetCairo(CAIRO_ANTIALIAS_NONE, 128.0 / 255.0); }, [] {
                    cairo_t *cr = targetCairo();
                    for (const Box &b : boxes()) {
@@ -310,52 +296,52 @@ void registerDrawWorkloads()
                    flushCairo();
                });
 
-    pelgraCanvas("W3.blend-full", "fill", 1, nullptr, [t] { boxColor(t, 0, 0, kWidth - 1, kHeight - 1, kHalf); });
-    canvasCase("W3.blend-full", "pixman OVER", Kind::Peer, "fill", 1, 1.0, blend, nullptr, nullptr, [] {
+    pelgraCanvas("W3.blend-full", "fill", 1, [t] { boxColor(t, 0, 0, kWidth - 1, kHeight - 1, kHalf); });
+    canvasCase("W3.blend-full", "pixman OVER", Kind::Peer, "fill", 1, 1.0, blend, nullptr, [] {
         pixman_image_composite32(PIXMAN_OP_OVER, solidHalf(), nullptr, targetPixman(), 0, 0, 0, 0, 0, 0, kWidth,
                                  kHeight);
     });
-    canvasCase("W3.blend-full", "cairo", Kind::Peer, "fill", 1, 0, blend, nullptr,
+    canvasCase("W3.blend-full", "cairo", Kind::Peer, "fill", 1, 0, blend,
                [] { resetCairo(CAIRO_ANTIALIAS_NONE, 128.0 / 255.0); }, [] {
                    cairo_paint(targetCairo());
                    flushCairo();
                });
 
     // W4, W5: lines. Rasterisers place some pixels of a line differently.
-    pelgraCanvas("W4.line", "line", kLines, nullptr, [t] {
+    pelgraCanvas("W4.line", "line", kLines, [t] {
         for (const Line &l : lines())
             lineColor(t, l.x1, l.y1, l.x2, l.y2, kOpaque);
     });
-    canvasCase("W4.line", "Bresenham loop", Kind::Peer, "line", kLines, 1.0, Tolerance{255, 0.1, 0.9, 1.1}, nullptr,
+    canvasCase("W4.line", "Bresenham loop", Kind::Peer, "line", kLines, 1.0, Tolerance{255, 0.1, 0.9, 1.1},
                nullptr, [t] {
                    const Uint32 p = opaquePixel();
                    for (const Line &l : lines())
                        bresenham(static_cast<Uint32 *>(t->pixels), t->pitch / 4, l.x1, l.y1, l.x2, l.y2, p);
                });
-    canvasCase("W4.line", "cairo", Kind::Peer, "line", kLines, 1.5, Tolerance{255, 0.2, 0.9, 1.2}, nullptr,
+    canvasCase("W4.line", "cairo", Kind::Peer, "line", kLines, 1.5, Tolerance{255, 0.2, 0.9, 1.2},
                [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [] { cairoLines(); });
 
-    pelgraCanvas("W5.aaline", "line", kLines, nullptr, [t] {
+    pelgraCanvas("W5.aaline", "line", kLines, [t] {
         for (const Line &l : lines())
             aalineColor(t, l.x1, l.y1, l.x2, l.y2, kOpaque);
     });
-    canvasCase("W5.aaline", "cairo", Kind::Peer, "line", kLines, 1.5, Tolerance{255, 0.6, 0.8, 1.25}, nullptr,
+    canvasCase("W5.aaline", "cairo", Kind::Peer, "line", kLines, 1.5, Tolerance{255, 0.6, 0.8, 1.25},
                [] { resetCairo(CAIRO_ANTIALIAS_DEFAULT); }, [] { cairoLines(); });
 
     // W6, W7: families built on the spans.
-    circleWorkload("W6.circle-aa", "aacircleColor", kOpaque, false, CAIRO_ANTIALIAS_DEFAULT);
-    circleWorkload("W6.circle", "circleColor", kOpaque, false, CAIRO_ANTIALIAS_NONE);
-    circleWorkload("W6.circle-filled", "filledCircleColor", kOpaque, true, CAIRO_ANTIALIAS_NONE);
-    circleWorkload("W6.circle-filled-a128", "filledCircleColor", kHalf, true, CAIRO_ANTIALIAS_NONE);
+    circleWorkload("W6.circle-aa", aacircleColor, kOpaque, false, CAIRO_ANTIALIAS_DEFAULT);
+    circleWorkload("W6.circle", circleColor, kOpaque, false, CAIRO_ANTIALIAS_NONE);
+    circleWorkload("W6.circle-filled", filledCircleColor, kOpaque, true, CAIRO_ANTIALIAS_NONE);
+    circleWorkload("W6.circle-filled-a128", filledCircleColor, kHalf, true, CAIRO_ANTIALIAS_NONE);
     polygonWorkload("W7.triangle", 3);
     polygonWorkload("W7.polygon10", 10);
 
     // W11: text against SDL blitting the same pre-rendered glyphs.
-    pelgraCanvas("W11.text", "character", double(kStrings) * kChars, nullptr, [t] {
+    pelgraCanvas("W11.text", "character", double(kStrings) * kChars, [t] {
         for (const Text &s : texts())
             stringColor(t, s.x, s.y, s.s, kOpaque);
     });
-    canvasCase("W11.text", "SDL glyph blits", Kind::Peer, "character", double(kStrings) * kChars, 0.9, exact, nullptr,
+    canvasCase("W11.text", "SDL glyph blits", Kind::Peer, "character", double(kStrings) * kChars, 0.9, exact,
                [] { sdlGlyphs(); }, [t] {
                    SDL_Surface *const *g = sdlGlyphs();
                    for (const Text &s : texts())

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "pelgra_draw.h"
 #include "bench.h"
+#include "pelgra_draw.h"
+#include "pelgra_transform.h"
 
 namespace pbench {
 namespace {
@@ -59,9 +60,7 @@ void strings()
     }
 }
 
-using PolygonFn = int(SDL_Surface *, const Sint16 *, const Sint16 *, int, Uint32);
-using BezierFn = int(SDL_Surface *, const Sint16 *, const Sint16 *, int, int, Uint32);
-using ZoomFn = SDL_Surface *(SDL_Surface *, double, double, int);
+using ZoomFn = SDL_Surface *(SDL_Surface *, double, double, int) noexcept;
 
 // Random vertices inside the 1024x768 area, as in the polygon workload.
 void vertices(int n, uint64_t seed, std::vector<Sint16> &vx, std::vector<Sint16> &vy)
@@ -84,9 +83,8 @@ void polygons()
         g.unit = "vertex";
         g.size = n;
         g.label = std::to_string(n);
-        g.available = [] { return findEntry("filledPolygonColor") != nullptr; };
         g.prepare = [n] { vertices(n, 20, vx, vy); };
-        g.run = [n] { entry<PolygonFn>("filledPolygonColor")(target(), vx.data(), vy.data(), n, 0x3399CCFF); };
+        g.run = [n] { filledPolygonColor(target(), vx.data(), vy.data(), n, 0x3399CCFF); };
         addGrowth(std::move(g));
     }
 }
@@ -100,9 +98,8 @@ void beziers()
         g.unit = "point";
         g.size = n;
         g.label = std::to_string(n);
-        g.available = [] { return findEntry("bezierColor") != nullptr; };
         g.prepare = [n] { vertices(n, 21, vx, vy); };
-        g.run = [n] { entry<BezierFn>("bezierColor")(target(), vx.data(), vy.data(), n, 10, 0x3399CCFF); };
+        g.run = [n] { bezierColor(target(), vx.data(), vy.data(), n, 10, 0x3399CCFF); };
         addGrowth(std::move(g));
     }
 }
@@ -126,7 +123,7 @@ SDL_Surface *imageOfSide(int side)
 
 // Zoom by 2 (size: target pixels) or rotation by 30 degrees (size: source
 // pixels), nearest and smooth, over sides 64 to 2048.
-void transforms(const char *fn, bool rotate)
+void transforms(const char *fn, ZoomFn *f, bool rotate)
 {
     for (int smooth : {0, 1})
         for (int side : {64, 128, 256, 512, 1024, 2048}) {
@@ -136,10 +133,8 @@ void transforms(const char *fn, bool rotate)
             g.size = double(side) * side;
             g.label = sideLabel(side);
             const int from = rotate ? side : side / 2;
-            g.available = [fn] { return findEntry(fn) != nullptr; };
             g.prepare = [from] { imageOfSide(from); };
-            g.run = [fn, from, smooth, rotate] {
-                ZoomFn *f = entry<ZoomFn>(fn);
+            g.run = [f, from, smooth, rotate] {
                 SDL_FreeSurface(rotate ? f(imageOfSide(from), 30.0, 1.0, smooth) : f(imageOfSide(from), 2.0, 2.0, smooth));
             };
             addGrowth(std::move(g));
@@ -154,8 +149,8 @@ void registerGrowth()
     boxes("boxColor alpha 128", 0x3399CC80);
     polygons();
     beziers();
-    transforms("zoomSurface", false);
-    transforms("rotozoomSurface", true);
+    transforms("zoomSurface", zoomSurface, false);
+    transforms("rotozoomSurface", rotozoomSurface, true);
     strings();
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "peers.h"
+#include "pelgra_filters.h"
+#include "pelgra_transform.h"
 
 namespace pbench {
 namespace {
@@ -49,8 +51,7 @@ Image bytesImage(const unsigned char *p, std::size_t n)
 }
 
 void bufferCase(const std::string &key, const std::string &impl, Kind kind, double bytes, double goal,
-                std::function<bool()> available, std::function<void()> prepare, std::function<void()> run,
-                std::function<const unsigned char *()> out)
+                std::function<void()> prepare, std::function<void()> run, std::function<const unsigned char *()> out)
 {
     Case c;
     c.key = key;
@@ -59,9 +60,6 @@ void bufferCase(const std::string &key, const std::string &impl, Kind kind, doub
     c.unit = "byte";
     c.units = bytes;
     c.goal = goal;
-    // Limits write other bytes than a filter; they only have to write.
-    c.tol = Tolerance{255, 1.0, 0.5, 2.0};
-    c.available = std::move(available);
     c.prepare = prepare;
     c.run = run;
     c.produce = [prepare, run, out, bytes] {
@@ -73,28 +71,38 @@ void bufferCase(const std::string &key, const std::string &impl, Kind kind, doub
     addCase(std::move(c));
 }
 
-using AddByteFn = int(unsigned char *, unsigned char *, unsigned int, unsigned char);
+const char *const kMemcpy16 = "W1.memcpy-16MiB/memcpy";
 
-void satAdd(const std::string &key, bool inPlace)
+// A filter from a (and b) into d, or in place when d is a; the limit it is
+// held against is memcpy of the same 16 MiB.
+void filterWorkload(const std::string &key, bool inPlace, double goal,
+                    std::function<void(unsigned char *, unsigned char *, unsigned char *)> filter)
 {
-    auto has = [] { return findEntry("SDL_imageFilterAddByte") != nullptr; };
-    // In place the buffer saturates after a few runs and stays there: the
-    // work per byte does not change with the value.
+    // In place the buffer converges after a few runs and stays there: the
+    // work per byte does not depend on the values.
     auto prepare = [inPlace] {
         if (inPlace)
             std::memcpy(buffers().d.data(), buffers().a.data(), kFilterBytes);
     };
-    auto run = [inPlace] {
+    auto run = [inPlace, filter] {
         Buffers &b = buffers();
-        entry<AddByteFn>("SDL_imageFilterAddByte")(inPlace ? b.d.data() : b.a.data(), b.d.data(),
-                                                   unsigned(kFilterBytes), 20);
+        filter(inPlace ? b.d.data() : b.a.data(), b.b.data(), b.d.data());
     };
     auto out = [] { return static_cast<const unsigned char *>(buffers().d.data()); };
-    bufferCase(key, "Pelgra", Kind::Pelgra, double(kFilterBytes), 0, has, prepare, run, out);
-    bufferCase(key, "Pelgra ref", Kind::Reference, double(kFilterBytes), 0, has, prepare, run, out);
-    bufferCase(key, "memcpy (limit)", Kind::Peer, double(kFilterBytes), 0.8, nullptr, nullptr,
-               [] { std::memcpy(buffers().d.data(), buffers().a.data(), kFilterBytes); }, out);
+    bufferCase(key, "Pelgra", Kind::Pelgra, double(kFilterBytes), 0, prepare, run, out);
+    bufferCase(key, "Pelgra ref", Kind::Reference, double(kFilterBytes), 0, prepare, run, out);
+    Case limit;
+    limit.key = key;
+    limit.impl = "memcpy (limit)";
+    limit.unit = "byte";
+    limit.units = double(kFilterBytes);
+    limit.goal = goal;
+    limit.figureOf = kMemcpy16;
+    addCase(std::move(limit));
 }
+
+using Buf = unsigned char *;
+constexpr unsigned kLen = unsigned(kFilterBytes);
 
 // ---- W8 to W10 ----------------------------------------------------------
 
@@ -167,10 +175,7 @@ void pixmanTransform(int side, const double m[6], pixman_filter_t filter, pixman
     pixman_image_set_transform(src, nullptr);
 }
 
-using ZoomFn = SDL_Surface *(SDL_Surface *, double, double, int);
-using RotozoomFn = SDL_Surface *(SDL_Surface *, double, double, int);
-
-void pelgraImage(const std::string &key, const char *fn, std::function<SDL_Surface *()> make)
+void pelgraImage(const std::string &key, std::function<SDL_Surface *()> make)
 {
     for (Kind kind : {Kind::Pelgra, Kind::Reference}) {
         Case c;
@@ -178,7 +183,6 @@ void pelgraImage(const std::string &key, const char *fn, std::function<SDL_Surfa
         c.impl = kind == Kind::Pelgra ? "Pelgra" : "Pelgra ref";
         c.kind = kind;
         c.unit = "image";
-        c.available = [fn] { return findEntry(fn) != nullptr; };
         c.run = [make] { SDL_FreeSurface(make()); };
         c.produce = [make] {
             SDL_Surface *s = make();
@@ -212,8 +216,7 @@ void peerImage(const std::string &key, const std::string &impl, double goal, int
 void zoomWorkload(const std::string &key, int side, double zoom, bool smooth, double goal)
 {
     const int out = int(side * zoom);
-    pelgraImage(key, "zoomSurface",
-                [side, zoom, smooth] { return entry<ZoomFn>("zoomSurface")(source(side), zoom, zoom, smooth ? 1 : 0); });
+    pelgraImage(key, [side, zoom, smooth] { return zoomSurface(source(side), zoom, zoom, smooth ? 1 : 0); });
     const double inv = 1.0 / zoom;
     const double m[6] = {inv, 0, 0, 0, inv, 0};
     const std::vector<double> mv(m, m + 6);
@@ -237,8 +240,7 @@ void rotateWorkload(const std::string &key, bool smooth, double goal)
     // extent of the turned half size.
     const int half = int(std::ceil(std::fabs(c * 256 + s * 256)));
     const int out = 2 * half;
-    pelgraImage(key, "rotozoomSurface",
-                [smooth, angle] { return entry<RotozoomFn>("rotozoomSurface")(source(512), angle, 1.0, smooth ? 1 : 0); });
+    pelgraImage(key, [smooth, angle] { return rotozoomSurface(source(512), angle, 1.0, smooth ? 1 : 0); });
     // Target (x, y) relative to the centre, (u, v), shows source
     // (c u - s v, s u + c v) relative to the source centre: counter-clockwise
     // as displayed.
@@ -255,14 +257,65 @@ void rotateWorkload(const std::string &key, bool smooth, double goal)
 
 void registerMemoryWorkloads()
 {
-    bufferCase("W1.memset", "memset", Kind::Peer, double(kScreenBytes), 0, nullptr, nullptr,
-               [] { std::memset(buffers().d.data(), 0x33, kScreenBytes); },
-               [] { return static_cast<const unsigned char *>(buffers().d.data()); });
-    bufferCase("W1.memcpy", "memcpy", Kind::Peer, double(kScreenBytes), 0, nullptr, nullptr,
-               [] { std::memcpy(buffers().d.data(), buffers().a.data(), kScreenBytes); },
-               [] { return static_cast<const unsigned char *>(buffers().d.data()); });
-    satAdd("W1.satadd-copy", false);
-    satAdd("W1.satadd-inplace", true);
+    auto d = [] { return static_cast<const unsigned char *>(buffers().d.data()); };
+    bufferCase("W1.memset", "memset", Kind::Peer, double(kScreenBytes), 0, nullptr,
+               [] { std::memset(buffers().d.data(), 0x33, kScreenBytes); }, d);
+    bufferCase("W1.memcpy", "memcpy", Kind::Peer, double(kScreenBytes), 0, nullptr,
+               [] { std::memcpy(buffers().d.data(), buffers().a.data(), kScreenBytes); }, d);
+    bufferCase("W1.memcpy-16MiB", "memcpy", Kind::Peer, double(kFilterBytes), 0, nullptr,
+               [] { std::memcpy(buffers().d.data(), buffers().a.data(), kFilterBytes); }, d);
+    filterWorkload("W1.satadd-copy", false, 0.8, [](Buf a, Buf, Buf d) { SDL_imageFilterAddByte(a, d, kLen, 20); });
+    filterWorkload("W1.satadd-inplace", true, 0.8, [](Buf a, Buf, Buf d) { SDL_imageFilterAddByte(a, d, kLen, 20); });
+
+    // Every byte filter, from its sources into a third buffer.
+    struct Two {
+        const char *name;
+        int (*f)(Buf, Buf, Buf, unsigned) noexcept;
+    };
+    const Two two[] = {
+        {"Add", SDL_imageFilterAdd},
+        {"Mean", SDL_imageFilterMean},
+        {"Sub", SDL_imageFilterSub},
+        {"AbsDiff", SDL_imageFilterAbsDiff},
+        {"Mult", SDL_imageFilterMult},
+        {"MultNor", SDL_imageFilterMultNor},
+        {"MultDivby2", SDL_imageFilterMultDivby2},
+        {"MultDivby4", SDL_imageFilterMultDivby4},
+        {"BitAnd", SDL_imageFilterBitAnd},
+        {"BitOr", SDL_imageFilterBitOr},
+        {"Div", SDL_imageFilterDiv},
+    };
+    for (const Two &t : two) {
+        auto *f = t.f;
+        filterWorkload(std::string("W1.") + t.name, false, std::string(t.name) == "Div" ? 0.5 : 0.8,
+                       [f](Buf a, Buf b, Buf d) { f(a, b, d, kLen); });
+    }
+    struct One {
+        const char *name;
+        std::function<void(Buf, Buf)> f;
+    };
+    const One one[] = {
+        {"BitNegation", [](Buf a, Buf d) { SDL_imageFilterBitNegation(a, d, kLen); }},
+        {"AddByte", [](Buf a, Buf d) { SDL_imageFilterAddByte(a, d, kLen, 20); }},
+        {"AddUint", [](Buf a, Buf d) { SDL_imageFilterAddUint(a, d, kLen, 0x04030201u); }},
+        {"AddByteToHalf", [](Buf a, Buf d) { SDL_imageFilterAddByteToHalf(a, d, kLen, 20); }},
+        {"SubByte", [](Buf a, Buf d) { SDL_imageFilterSubByte(a, d, kLen, 20); }},
+        {"SubUint", [](Buf a, Buf d) { SDL_imageFilterSubUint(a, d, kLen, 0x01020304u); }},
+        {"ShiftRight", [](Buf a, Buf d) { SDL_imageFilterShiftRight(a, d, kLen, 2); }},
+        {"ShiftRightUint", [](Buf a, Buf d) { SDL_imageFilterShiftRightUint(a, d, kLen, 3); }},
+        {"MultByByte", [](Buf a, Buf d) { SDL_imageFilterMultByByte(a, d, kLen, 3); }},
+        {"ShiftRightAndMultByByte", [](Buf a, Buf d) { SDL_imageFilterShiftRightAndMultByByte(a, d, kLen, 2, 3); }},
+        {"ShiftLeftByte", [](Buf a, Buf d) { SDL_imageFilterShiftLeftByte(a, d, kLen, 2); }},
+        {"ShiftLeftUint", [](Buf a, Buf d) { SDL_imageFilterShiftLeftUint(a, d, kLen, 3); }},
+        {"ShiftLeft", [](Buf a, Buf d) { SDL_imageFilterShiftLeft(a, d, kLen, 2); }},
+        {"BinarizeUsingThreshold", [](Buf a, Buf d) { SDL_imageFilterBinarizeUsingThreshold(a, d, kLen, 128); }},
+        {"ClipToRange", [](Buf a, Buf d) { SDL_imageFilterClipToRange(a, d, kLen, 50, 200); }},
+        {"NormalizeLinear", [](Buf a, Buf d) { SDL_imageFilterNormalizeLinear(a, d, kLen, 50, 200, 0, 255); }},
+    };
+    for (const One &o : one) {
+        auto f = o.f;
+        filterWorkload(std::string("W1.") + o.name, false, 0.8, [f](Buf a, Buf, Buf d) { f(a, d); });
+    }
 }
 
 void registerImageWorkloads()

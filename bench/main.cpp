@@ -110,14 +110,14 @@ Baseline &baselineOf(const std::string &key)
     b.made = true;
     Case *src = nullptr;
     for (Case &c : cases())
-        if (c.key == key && c.kind == Kind::Reference && c.available()) {
+        if (c.key == key && c.kind == Kind::Reference) {
             src = &c;
             b.fromReference = true;
             break;
         }
     if (src == nullptr)
         for (Case &c : cases())
-            if (c.key == key && c.kind == Kind::Peer && c.available()) {
+            if (c.key == key && c.kind == Kind::Peer && c.figureOf.empty()) {
                 src = &c;
                 break;
             }
@@ -157,10 +157,6 @@ std::map<std::string, Outcome> outcomes;
 void runCase(benchmark::State &st, Case *c)
 {
     static std::map<Case *, std::string> checked;
-    if (!c->available()) {
-        st.SkipWithError("not built yet");
-        return;
-    }
     auto it = checked.find(c);
     if (it == checked.end())
         it = checked.emplace(c, check(*c)).first;
@@ -181,10 +177,6 @@ void runCase(benchmark::State &st, Case *c)
 
 void runGrowth(benchmark::State &st, GrowthCase *g)
 {
-    if (!g->available()) {
-        st.SkipWithError("not built yet");
-        return;
-    }
     if (g->prepare)
         g->prepare();
     for (auto _ : st)
@@ -250,13 +242,13 @@ std::string figure(const Outcome *o)
     if (o == nullptr)
         return "-";
     if (!o->error.empty())
-        return o->error == "not built yet" ? "pending" : "FAILED";
+        return "FAILED";
     return o->ran ? si(o->rate) : "-";
 }
 
 const Outcome *outcomeOf(const Case &c)
 {
-    auto it = outcomes.find(c.key + "/" + c.impl);
+    auto it = outcomes.find(c.figureOf.empty() ? c.key + "/" + c.impl : c.figureOf);
     return it == outcomes.end() ? nullptr : &it->second;
 }
 
@@ -276,7 +268,7 @@ void printTable()
         for (const Case &c : cases()) {
             if (c.key != key)
                 continue;
-            any = any || outcomeOf(c) != nullptr;
+            any = any || (c.figureOf.empty() && outcomeOf(c) != nullptr);
             if (c.kind == Kind::Pelgra)
                 pel = &c;
             else if (c.kind == Kind::Reference)
@@ -318,7 +310,7 @@ void printTable()
         for (const Case &c : cases())
             if (c.key == key) {
                 const Outcome *o = outcomeOf(c);
-                if (o && !o->error.empty() && o->error != "not built yet")
+                if (o && !o->error.empty() && c.figureOf.empty())
                     failures.push_back(c.key + "/" + c.impl + ": " + o->error);
             }
     }
@@ -346,8 +338,7 @@ void printGrowth()
         const bool newFamily = g.family != family;
         family = g.family;
         if (!o.ran) {
-            std::printf("%-28s %-12s %s\n", newFamily ? g.family.c_str() : "", g.label.c_str(),
-                        o.error == "not built yet" ? "pending" : "FAILED");
+            std::printf("%-28s %-12s FAILED\n", newFamily ? g.family.c_str() : "", g.label.c_str());
             continue;
         }
         const double perCall = 1.0 / o.rate, perUnit = perCall / g.size;
@@ -386,6 +377,8 @@ int main(int argc, char **argv)
     registerGrowth();
 
     for (Case &c : cases()) {
+        if (!c.figureOf.empty())
+            continue;
         auto *b = benchmark::RegisterBenchmark((c.key + "/" + c.impl).c_str(), runCase, &c);
         b->Repetitions(repetitions)->ReportAggregatesOnly(true)->MinTime(minTime);
     }

@@ -37,8 +37,7 @@ void resetCairo(cairo_antialias_t aa, double alpha)
 void flushCairo() { cairo_surface_flush(cairo_get_target(targetCairo())); }
 
 void canvasCase(const std::string &key, const std::string &impl, Kind kind, const std::string &unit, double units,
-                double goal, Tolerance tol, std::function<bool()> available, std::function<void()> setup,
-                std::function<void()> run)
+                double goal, Tolerance tol, std::function<void()> setup, std::function<void()> run)
 {
     Case c;
     c.key = key;
@@ -48,7 +47,6 @@ void canvasCase(const std::string &key, const std::string &impl, Kind kind, cons
     c.units = units;
     c.goal = goal;
     c.tol = tol;
-    c.available = std::move(available);
     c.prepare = [setup] {
         clearSurface(target());
         if (setup)
@@ -58,11 +56,10 @@ void canvasCase(const std::string &key, const std::string &impl, Kind kind, cons
     addCase(std::move(c));
 }
 
-void pelgraCanvas(const std::string &key, const std::string &unit, double units, std::function<bool()> available,
-                  std::function<void()> run)
+void pelgraCanvas(const std::string &key, const std::string &unit, double units, std::function<void()> run)
 {
-    canvasCase(key, "Pelgra", Kind::Pelgra, unit, units, 0, {}, available, nullptr, run);
-    canvasCase(key, "Pelgra ref", Kind::Reference, unit, units, 0, {}, available, nullptr, run);
+    canvasCase(key, "Pelgra", Kind::Pelgra, unit, units, 0, {}, nullptr, run);
+    canvasCase(key, "Pelgra ref", Kind::Reference, unit, units, 0, {}, nullptr, run);
 }
 
 } // namespace pbench

@@ -21,12 +21,10 @@ void flushCairo();
 // A canvas case: the target is cleared, setup() runs (untimed), then the
 // timed runs draw onto the target.
 void canvasCase(const std::string &key, const std::string &impl, Kind kind, const std::string &unit, double units,
-                double goal, Tolerance tol, std::function<bool()> available, std::function<void()> setup,
-                std::function<void()> run);
+                double goal, Tolerance tol, std::function<void()> setup, std::function<void()> run);
 
 // Pelgra's row and its reference-path row of a canvas workload.
-void pelgraCanvas(const std::string &key, const std::string &unit, double units, std::function<bool()> available,
-                  std::function<void()> run);
+void pelgraCanvas(const std::string &key, const std::string &unit, double units, std::function<void()> run);
 
 } // namespace pbench
 

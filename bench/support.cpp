@@ -1,6 +1,4 @@
-// The shared target, images, the case registry and the entry lookup.
-#include <dlfcn.h>
-
+// The shared target, images and the case registry.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,25 +61,9 @@ std::vector<GrowthCase> &growthCases()
     return v;
 }
 
-void addCase(Case c)
-{
-    if (!c.available)
-        c.available = [] { return true; };
-    cases().push_back(std::move(c));
-}
+void addCase(Case c) { cases().push_back(std::move(c)); }
 
-void addGrowth(GrowthCase g)
-{
-    if (!g.available)
-        g.available = [] { return true; };
-    growthCases().push_back(std::move(g));
-}
-
-void *findEntry(const char *name)
-{
-    static void *self = dlopen(nullptr, RTLD_NOW);
-    return self != nullptr ? dlsym(self, name) : nullptr;
-}
+void addGrowth(GrowthCase g) { growthCases().push_back(std::move(g)); }
 
 void usePelgraFastPaths(bool fast)
 {

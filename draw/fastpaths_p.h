@@ -6,34 +6,16 @@
 // active level and falls back to its reference path when none does. Every
 // fast path gives the same bytes as the reference path, for every input.
 //
-// The level is the best one this CPU runs (SSE2 is the x86-64 baseline,
-// AVX2 is taken when the CPU and the OS support it), found once. Nothing else
-// chooses it in the library; tests and benchmarks, which link the objects,
-// may lower it to compare every level with the reference path.
+// The level in use is chosen once by the CPU (pathlevel_p.h).
 #ifndef PELGRA_DRAW_FASTPATHS_P_H
 #define PELGRA_DRAW_FASTPATHS_P_H
 
 #include <cstdint>
 
 #include "SDL.h"
+#include "draw/pathlevel_p.h"
 
 namespace pelgra {
-
-// Ordered: a row of a level runs at every higher level.
-enum class PathLevel : int {
-    Reference = 0,  // no fast path at all
-    Scalar = 1,     // format-specialised loops in plain C++
-    Sse2 = 2,
-    Avx2 = 3,
-};
-
-// The best level of this CPU.
-PathLevel cpuPathLevel();
-// The level in use: cpuPathLevel() unless lowered.
-PathLevel activePathLevel();
-// Uses at most `level` (never more than the CPU runs); for tests and
-// benchmarks only.
-void limitPathLevel(PathLevel level);
 
 // Classes of pixel formats that fast paths are written for.
 enum class FormatClass : int {
