@@ -6,6 +6,8 @@
 #include "draw/simd_p.h"
 #include "draw/spans_p.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
 #define PELGRA_X86_SIMD 1
 #endif
@@ -215,6 +217,73 @@ bool blendRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t
         break;
     }
     return false;
+}
+
+SpanWriter::SpanWriter(SDL_Surface *dst, Uint32 color)
+    : dst_(dst), clip_(dst), pixel_(mapColor(dst, color)), alpha_(color & 0xFF), bpp_(dst->format->BytesPerPixel)
+{
+    const SDL_PixelFormat *fmt = dst->format;
+    if (alpha_ == 255) {
+        fill_ = findPath(kFillPaths, bpp_);
+        pattern_ = fillPattern(bpp_, pixel_);
+        return;
+    }
+    const FormatClass cls = classifyFormat(fmt);
+    if (cls == FormatClass::Bytes32) {
+        blend8888_ = findPath(kBlend8888Paths, int(cls));
+        keep_ = fmt->Rmask | fmt->Gmask | fmt->Bmask | fmt->Amask;
+    } else if (cls == FormatClass::Packed16) {
+        blend16_ = findPath(kBlend16Paths, int(cls));
+        src16_ = blend16For(fmt, pixel_);
+    }
+}
+
+int SpanWriter::operator()(Sint16 x1, Sint16 x2, Sint16 y) const
+{
+    int32_t xa, xb;
+    if (!clipHSpan(clip_, x1, x2, y, xa, xb))
+        return 0;
+    Uint8 *p = pixelAddress(dst_, xa, y);
+    const int32_t count = xb - xa + 1;
+    if (alpha_ == 255) {
+        if (fill_ != nullptr)
+            fill_(p, std::size_t(count) * std::size_t(bpp_), pattern_);
+        else
+            storeRow(p, bpp_, pixel_, count);
+    } else if (blend8888_ != nullptr) {
+        blend8888_(p, count, pixel_, keep_, alpha_);
+    } else if (blend16_ != nullptr) {
+        blend16_(p, count, src16_, alpha_);
+    } else {
+        blendRect(dst_, xa, y, xb, y, pixel_, Uint8(alpha_));
+    }
+    return 0;
+}
+
+bool spanWriterServes(const SDL_Surface *dst)
+{
+    return activePathLevel() >= PathLevel::Scalar && !SDL_MUSTLOCK(dst);
+}
+
+// Short rows (the common case: two or four intersections) by insertion,
+// long ones by std::sort; both order by value, as the reference's
+// comparisons do on every row.
+bool sortIntersectionsFast(Sint32 *v, int count)
+{
+    if (activePathLevel() < PathLevel::Scalar)
+        return false;
+    if (count > 16) {
+        std::sort(v, v + count);
+        return true;
+    }
+    for (int i = 1; i < count; ++i) {
+        const Sint32 x = v[i];
+        int j = i;
+        for (; j > 0 && v[j - 1] > x; --j)
+            v[j] = v[j - 1];
+        v[j] = x;
+    }
+    return true;
 }
 
 } // namespace pelgra

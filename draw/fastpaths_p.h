@@ -10,10 +10,13 @@
 #ifndef PELGRA_DRAW_FASTPATHS_P_H
 #define PELGRA_DRAW_FASTPATHS_P_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "SDL.h"
 #include "draw/pathlevel_p.h"
+#include "draw/pixels_p.h"
+#include "draw/simd_p.h"
 
 namespace pelgra {
 
@@ -41,6 +44,36 @@ bool storeRowFast(Uint8 *p, int bpp, Uint32 pixel, int32_t count);
 bool storeRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
 // blendRect, the body of _filledRectAlpha.
 bool blendRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel, Uint8 alpha);
+
+// hlineColor for shapes that draw many spans of one colour (fast_spans.cpp):
+// the colour is mapped and the kernels chosen once per shape, not per span.
+// Only for a surface that needs no lock, where hlineColor's lock and unlock
+// do nothing, and only at a fast level: see spanWriterServes().
+class SpanWriter {
+public:
+    SpanWriter(SDL_Surface *dst, Uint32 color);
+    // hlineColor(dst, x1, x2, y, color), with its result (always 0 here).
+    int operator()(Sint16 x1, Sint16 x2, Sint16 y) const;
+
+private:
+    SDL_Surface *dst_;
+    ClipBounds clip_;
+    Uint32 pixel_, alpha_, keep_ = 0, pattern_ = 0;
+    int bpp_;
+    void (*fill_)(uint8_t *, std::size_t, uint32_t) = nullptr;
+    void (*blend8888_)(uint8_t *, int32_t, uint32_t, uint32_t, uint32_t) = nullptr;
+    void (*blend16_)(uint8_t *, int32_t, const Blend16 &, uint32_t) = nullptr;
+    Blend16 src16_{};
+};
+bool spanWriterServes(const SDL_Surface *dst);
+
+// Sorts count intersections ascending, as the reference's qsort does; false
+// when no fast path serves.
+bool sortIntersectionsFast(Sint32 *v, int count);
+
+// The even-odd fill of filledPolygonColor into spans (fast_polygons.cpp),
+// with result the OR of the span results; false when no fast path serves.
+bool fillPolygonFast(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, const SpanWriter &span, int &result);
 
 // Fast paths of the line walks (fast_lines.cpp), on the end points as
 // lines.cpp's walks take them.

@@ -50,16 +50,7 @@ void storeRow(Uint8 *p, int bpp, Uint32 pixel, int32_t count)
 
 bool clipHSpan(const SDL_Surface *dst, int32_t x1, int32_t x2, int32_t y, int32_t &xa, int32_t &xb)
 {
-    const ClipBounds clip(dst);
-    xa = x1 < x2 ? x1 : x2;
-    xb = x1 < x2 ? x2 : x1;
-    if (y < clip.top || y > clip.bottom || xb < clip.left || xa > clip.right)
-        return false;
-    if (xa < clip.left)
-        xa = clip.left;
-    if (xb > clip.right)
-        xb = clip.right;
-    return xa <= xb;
+    return clipHSpan(ClipBounds(dst), x1, x2, y, xa, xb);
 }
 
 namespace {
