@@ -233,7 +233,7 @@ void zoomWorkload(const std::string &key, int side, double zoom, bool smooth, do
 
 void rotateWorkload(const std::string &key, bool smooth, double goal)
 {
-    const int side = 512;
+    constexpr int side = 512;
     const double angle = 30.0, rad = angle * 0.017453292519943295;
     const double c = std::cos(rad), s = std::sin(rad);
     // The bounding box as the rotation sizes it: twice the rounded-up half
@@ -247,7 +247,7 @@ void rotateWorkload(const std::string &key, bool smooth, double goal)
     const double m[6] = {c, -s, side / 2.0 - c * out / 2.0 + s * out / 2.0,
                          s, c,  side / 2.0 - s * out / 2.0 - c * out / 2.0};
     const std::vector<double> mv(m, m + 6);
-    peerImage(key, smooth ? "pixman BILINEAR" : "pixman NEAREST", goal, out, out, [mv, smooth, out, side] {
+    peerImage(key, smooth ? "pixman BILINEAR" : "pixman NEAREST", goal, out, out, [mv, smooth, out] {
         pixmanTransform(side, mv.data(), smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, PIXMAN_REPEAT_NONE,
                         out, out);
     });
