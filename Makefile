@@ -11,6 +11,8 @@
 #                  processor)
 #   make valgrind  the whole test suite under valgrind memcheck
 #   make install   install into PREFIX (default /usr/local)
+#   make bench     build the benchmarks in Release and print the table
+#                  (BENCH_ARGS passes options, e.g. --benchmark_filter=W2)
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -18,11 +20,16 @@ PREFIX  ?= /usr/local
 CMAKE_ARGS ?=
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 0
+BENCH_ARGS ?=
 
-.PHONY: demo test asan gallery demo-test fuzz valgrind install deps-test deps-demo deps-fuzz deps-valgrind configure-demo clean
+.PHONY: demo test asan gallery demo-test fuzz valgrind install bench bench-build deps-test deps-demo deps-bench \
+        deps-fuzz deps-valgrind configure-demo clean
 
 deps-test:
 	@./scripts/install-deps.sh test
+
+deps-bench:
+	@./scripts/install-deps.sh bench
 
 deps-demo:
 	@./scripts/install-deps.sh test demo
@@ -85,5 +92,14 @@ install: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 
+bench-build: deps-bench
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPELGRA_BUILD_BENCH=ON -DPELGRA_BUILD_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD)-bench -j $(JOBS) --target pelgra_bench
+
+# The figures are medians of repetitions in one run; other work on the
+# machine shows in them, so compare rows of one table only.
+bench: bench-build
+	$(BUILD)-bench/bench/pelgra_bench $(BENCH_ARGS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind $(BUILD)-bench

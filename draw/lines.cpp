@@ -39,6 +39,8 @@
 // ((255 - w) * a) >> 8 and (w * a) >> 8 of the pair's two pixels.
 #include "draw/lines_p.h"
 
+#include "draw/fastpaths_p.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -133,29 +135,10 @@ void translucentWalk(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32
     }
 }
 
-// The pairs strictly between the end points, walked from (xs, ys), the end
-// with the smaller y; the minor axis of a y-major line runs along xdir.
 void aaWalk(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color)
 {
-    const bool xMajor = dx > dy;
-    const int maj = xMajor ? 0 : 1, mnr = 1 - maj;
-    const int32_t majorLen = xMajor ? dx : dy, minorLen = xMajor ? dy : dx;
-    const int32_t majorDir = xMajor ? xdir : 1, minorDir = xMajor ? 1 : xdir;
-    const Uint32 increment = ((Uint32(minorLen) << 16) / Uint32(majorLen)) << 16;
-    Uint32 acc = 0;
-    int32_t pos[2] = {xs, ys};
-    for (int32_t k = 1; k < majorLen; ++k) {
-        pos[maj] += majorDir;
-        const Uint32 before = acc;
-        acc += increment;
-        if (acc <= before)
-            pos[mnr] += minorDir;
-        const Uint32 w = acc >> 24;
-        int32_t second[2] = {pos[0], pos[1]};
-        second[mnr] += minorDir;
-        putColor(dst, pos[0], pos[1], weightColor(color, 255 - w));
-        putColor(dst, second[0], second[1], weightColor(color, w));
-    }
+    aaPairWalk(xs, ys, dx, dy, xdir,
+               [&](int32_t x, int32_t y, Uint32 weight) { putColor(dst, x, y, weightColor(color, weight)); });
 }
 
 } // namespace
@@ -221,9 +204,11 @@ int lineColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint
         return hlineColor(dst, std::min(x1, x2), std::max(x1, x2), y1, color);
     if (!lockSurface(dst))
         return -1;
-    if ((color & 0xFF) == 0xFF)
-        opaqueWalk(dst, x1, y1, x2, y2, mapColor(dst, color));
-    else
+    if ((color & 0xFF) == 0xFF) {
+        const Uint32 pixel = mapColor(dst, color);
+        if (!opaqueWalkFast(dst, x1, y1, x2, y2, pixel))
+            opaqueWalk(dst, x1, y1, x2, y2, pixel);
+    } else
         translucentWalk(dst, x1, y1, x2, y2, color);
     unlockSurface(dst);
     return 0;
@@ -258,7 +243,8 @@ int aalineColorInt(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2,
     if (!lockSurface(dst))
         return -1;
     putColor(dst, x1, y1, color);
-    aaWalk(dst, xs, ys, dx, dy, xe >= xs ? 1 : -1, color);
+    if (!aaWalkFast(dst, xs, ys, dx, dy, xe >= xs ? 1 : -1, color))
+        aaWalk(dst, xs, ys, dx, dy, xe >= xs ? 1 : -1, color);
     if (drawSecond)
         putColor(dst, x2, y2, color);
     unlockSurface(dst);

@@ -14,6 +14,34 @@ namespace pelgra {
 // when nothing is visible, the four coordinates then being left unchanged.
 int clipSegment(const SDL_Surface *dst, Sint16 *x1, Sint16 *y1, Sint16 *x2, Sint16 *y2);
 
+// The pixel pairs strictly between the end points of an anti-aliased line,
+// walked from (xs, ys), the end with the smaller y; the minor axis of a
+// y-major line runs along xdir. For each pair, write(x, y, weight) is called
+// for the first pixel with weight 255 - w, then for the second with w.
+template <typename Write>
+void aaPairWalk(int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Write &&write)
+{
+    const bool xMajor = dx > dy;
+    const int maj = xMajor ? 0 : 1, mnr = 1 - maj;
+    const int32_t majorLen = xMajor ? dx : dy, minorLen = xMajor ? dy : dx;
+    const int32_t majorDir = xMajor ? xdir : 1, minorDir = xMajor ? 1 : xdir;
+    const Uint32 increment = ((Uint32(minorLen) << 16) / Uint32(majorLen)) << 16;
+    Uint32 acc = 0;
+    int32_t pos[2] = {xs, ys};
+    for (int32_t k = 1; k < majorLen; ++k) {
+        pos[maj] += majorDir;
+        const Uint32 before = acc;
+        acc += increment;
+        if (acc <= before)
+            pos[mnr] += minorDir;
+        const Uint32 w = acc >> 24;
+        int32_t second[2] = {pos[0], pos[1]};
+        second[mnr] += minorDir;
+        write(pos[0], pos[1], 255 - w);
+        write(second[0], second[1], w);
+    }
+}
+
 } // namespace pelgra
 
 #endif

@@ -17,6 +17,8 @@
 // qsort something that is no ordering at all. Such rows are sorted by value.
 #include "draw/polygons_p.h"
 
+#include "draw/fastpaths_p.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -77,7 +79,7 @@ const Sint32 *intersectionBuffer() { return buffer; }
 
 void sortIntersections(Sint32 *v, int count)
 {
-    if (count < 2)
+    if (count < 2 || sortIntersectionsFast(v, count))
         return;
     Sint32 lo = v[0], hi = v[0];
     for (int i = 1; i < count; ++i) {
@@ -131,6 +133,13 @@ int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int
     if (intersections == nullptr)
         return -1;
     const ClipBounds clip(dst);
+    if (spanWriterServes(dst)) {
+        const SpanWriter span(dst, color);
+        int result;
+        if (fillPolygonFast(vx, vy, n, intersections, span, result))
+            return result;
+        return fillScanlines(vx, vy, n, intersections, clip.top, clip.bottom, span);
+    }
     return fillScanlines(vx, vy, n, intersections, clip.top, clip.bottom,
                          [dst, color](Sint16 left, Sint16 right, Sint16 y) { return hlineColor(dst, left, right, y, color); });
 }

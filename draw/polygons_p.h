@@ -48,6 +48,21 @@ void sortIntersections(Sint32 *v, int count);
 // R(v) of the rounding rule above.
 inline int32_t roundFixed(int32_t v) { return (v >> 16) + ((v >> 15) & 1); }
 
+// Sorts a row's count intersections and draws its pairs as spans; returns
+// the OR of drawSpan's results.
+template <class SpanDrawer>
+int drawRow(Sint32 *buffer, int count, int32_t y, SpanDrawer &&drawSpan)
+{
+    sortIntersections(buffer, count);
+    int result = 0;
+    for (int i = 0; i + 1 < count; i += 2) {
+        const Sint16 left = wrap16(roundFixed(Sint32(uint32_t(buffer[i]) + 1u)));
+        const Sint16 right = wrap16(roundFixed(Sint32(uint32_t(buffer[i + 1]) - 1u)));
+        result |= drawSpan(left, right, Sint16(y));
+    }
+    return result;
+}
+
 // Runs the fill over the n vertices (n >= 3) in the buffer that
 // prepareIntersections(n) returned, calling drawSpan(left, right, y) for
 // every pair on the rows from top to bottom that the polygon covers;
@@ -83,12 +98,7 @@ int fillScanlines(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, int
             const int32_t t = int32_t(uint32_t(y - ya) << 16) / (yb - ya);
             buffer[count++] = Sint32(uint32_t(t) * uint32_t(xb - xa) + (uint32_t(xa) << 16));
         }
-        sortIntersections(buffer, count);
-        for (int i = 0; i + 1 < count; i += 2) {
-            const Sint16 left = wrap16(roundFixed(Sint32(uint32_t(buffer[i]) + 1u)));
-            const Sint16 right = wrap16(roundFixed(Sint32(uint32_t(buffer[i + 1]) - 1u)));
-            result |= drawSpan(left, right, Sint16(y));
-        }
+        result |= drawRow(buffer, count, y, drawSpan);
     }
     return result;
 }

@@ -3,11 +3,15 @@
 // ones go through the rectangle blender.
 #include "draw/spans_p.h"
 
+#include "draw/fastpaths_p.h"
+
 namespace pelgra {
 
 void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                Uint32 pixel, Uint8 alpha)
 {
+    if (blendRectFast(dst, x1, y1, x2, y2, pixel, alpha))
+        return;
     const Blender blender(dst->format, pixel);
     const int bpp = blender.bytesPerPixel();
     if (bpp < 1 || bpp > 4)
@@ -21,6 +25,8 @@ void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 
 void storeRow(Uint8 *p, int bpp, Uint32 pixel, int32_t count)
 {
+    if (storeRowFast(p, bpp, pixel, count))
+        return;
     switch (bpp) {
     case 1: std::memset(p, int(pixel & 0xFF), std::size_t(count)); break;
     case 2:
@@ -44,16 +50,7 @@ void storeRow(Uint8 *p, int bpp, Uint32 pixel, int32_t count)
 
 bool clipHSpan(const SDL_Surface *dst, int32_t x1, int32_t x2, int32_t y, int32_t &xa, int32_t &xb)
 {
-    const ClipBounds clip(dst);
-    xa = x1 < x2 ? x1 : x2;
-    xb = x1 < x2 ? x2 : x1;
-    if (y < clip.top || y > clip.bottom || xb < clip.left || xa > clip.right)
-        return false;
-    if (xa < clip.left)
-        xa = clip.left;
-    if (xb > clip.right)
-        xb = clip.right;
-    return xa <= xb;
+    return clipHSpan(ClipBounds(dst), x1, x2, y, xa, xb);
 }
 
 namespace {

@@ -15,6 +15,18 @@ void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 void storeRow(Uint8 *p, int bpp, Uint32 pixel, int32_t count);
 
 // Orders and clips a row span. False when nothing of it is visible.
+inline bool clipHSpan(const ClipBounds &clip, int32_t x1, int32_t x2, int32_t y, int32_t &xa, int32_t &xb)
+{
+    xa = x1 < x2 ? x1 : x2;
+    xb = x1 < x2 ? x2 : x1;
+    if (y < clip.top || y > clip.bottom || xb < clip.left || xa > clip.right)
+        return false;
+    if (xa < clip.left)
+        xa = clip.left;
+    if (xb > clip.right)
+        xb = clip.right;
+    return xa <= xb;
+}
 bool clipHSpan(const SDL_Surface *dst, int32_t x1, int32_t x2, int32_t y, int32_t &xa, int32_t &xb);
 
 } // namespace pelgra

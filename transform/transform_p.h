@@ -137,6 +137,12 @@ private:
     bool locked_ = false;
 };
 
+// Fast paths of the 32-bit zoom loops (fast_zoom.cpp), on the reference's
+// step tables; false when none serves and the reference must run. The
+// nearest one uses up the column table tx (it is rewritten).
+bool zoomNearestFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY);
+bool zoomSmoothFast(const SDL_Surface *src, SDL_Surface *dst, const int *tx, const int *ty, bool flipX, bool flipY);
+
 // The plain zoom of an opened working source by magnitudes zoomX, zoomY
 // (mirrored where flipX, flipY): zoomSurface after its sign handling, also
 // the non-rotating path of the rotation.

@@ -158,10 +158,12 @@ int zoomSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int flipX, int flipY, in
         return -1;
     fillStepsRGBA(t.x, sx, dw);
     fillStepsRGBA(t.y, sy, dh);
-    if (smooth)
-        zoomSmoothRGBA(src, dst, t.x, t.y, flipX != 0, flipY != 0);
-    else
+    if (smooth) {
+        if (!zoomSmoothFast(src, dst, t.x, t.y, flipX != 0, flipY != 0))
+            zoomSmoothRGBA(src, dst, t.x, t.y, flipX != 0, flipY != 0);
+    } else if (!zoomNearestFast(src, dst, t.x, t.y, flipX != 0, flipY != 0)) {
         zoomNearestRGBA(src, dst, t.x, t.y, flipX != 0, flipY != 0);
+    }
     return 0;
 }
 

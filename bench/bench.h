@@ -1,0 +1,106 @@
+// Shared pieces of the benchmark program: the fixed-seed generator, the
+// drawing target shared with the peers, output images and their checks, and
+// the registry of cases that the table is printed from.
+#ifndef PELGRA_BENCH_BENCH_H
+#define PELGRA_BENCH_BENCH_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SDL.h"
+
+namespace pbench {
+
+// splitmix64: the same data on every compiler and standard library.
+class SplitMix64 {
+public:
+    explicit SplitMix64(uint64_t seed) : state_(seed) {}
+    uint64_t next()
+    {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in lo..hi inclusive (the modulo bias is far below noise).
+    int range(int lo, int hi) { return lo + int(next() % uint64_t(hi - lo + 1)); }
+
+private:
+    uint64_t state_;
+};
+
+// The drawing target of every workload: 1024x768 XRGB8888, pitch 4096.
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr Uint8 kR = 0x33, kG = 0x99, kB = 0xCC;
+constexpr Uint32 kOpaque = 0x3399CCFFu, kHalf = 0x3399CC80u; // packed 0xRRGGBBAA
+
+SDL_Surface *makeXrgb(int w, int h);  // exits on failure
+SDL_Surface *target();                // the shared 1024x768 target
+void clearSurface(SDL_Surface *s);    // all pixels black
+
+// A copy of a 32-bit output, for the check.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<Uint32> px;
+};
+Image capture(const SDL_Surface *s);
+
+// How far a peer's output may stray from the baseline: a pixel mismatches
+// when one of its colour channels differs by more than `channel`; at most
+// `mismatch` of the pixels may, and the total ink (sum of colour channels)
+// must lie within inkLo..inkHi times the baseline's.
+struct Tolerance {
+    int channel = 0;
+    double mismatch = 0.0;
+    double inkLo = 1.0, inkHi = 1.0;
+};
+
+// One row of a workload: an implementation of it.
+enum class Kind { Pelgra, Reference, Peer };
+
+struct Case {
+    std::string key;   // workload, e.g. "W2.fill-box64"
+    std::string impl;  // "Pelgra", "Pelgra ref", "pixman_fill", ...
+    Kind kind = Kind::Peer;
+    std::string unit;  // what one unit of work is: "box", "line", "byte"
+    double units = 1;  // units per run
+    double goal = 0;   // required Pelgra/peer ratio, 0 if none
+    Tolerance tol;     // peers only; Pelgra must equal its reference path
+    // A peer row that shows the figure of another case ("key/impl") instead
+    // of running its own, for a limit that many rows compare with.
+    std::string figureOf;
+    std::function<void()> prepare;     // before the timed runs (untimed)
+    std::function<void()> run;         // one run of the whole workload
+    std::function<Image()> produce;    // a fresh output for the check
+    std::function<void()> finish;      // after the timed runs (untimed)
+};
+
+// Growth cases: cost of one call over a range of sizes.
+struct GrowthCase {
+    std::string family;  // "boxColor opaque"
+    std::string unit;    // "pixel"
+    double size;         // units of work per call
+    std::string label;   // "16", "64x64"
+    std::function<void()> prepare;
+    std::function<void()> run;  // one call (or a fixed batch, see calls)
+    double calls = 1;           // calls per run
+};
+
+void addCase(Case c);
+void addGrowth(GrowthCase g);
+std::vector<Case> &cases();
+std::vector<GrowthCase> &growthCases();
+
+void registerMemoryWorkloads();
+void registerDrawWorkloads();
+void registerImageWorkloads();
+void registerGrowth();
+
+// Selects Pelgra's fast paths (true) or its reference paths (false).
+void usePelgraFastPaths(bool fast);
+
+} // namespace pbench
+
+#endif

@@ -1,0 +1,355 @@
+// Drawing workloads W2 to W7 and W11 on the shared 1024x768 target, with
+// Pelgra, its reference paths, pixman, cairo and SDL's own routines.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "draw/text_p.h"
+#include "pelgra_draw.h"
+#include "peers.h"
+
+namespace pbench {
+namespace {
+
+constexpr int kBoxes = 10000, kLines = 10000, kCircles = 10000, kPolygons = 1000, kStrings = 10000;
+constexpr int kBox = 64, kChars = 20;
+
+struct Box { Sint16 x, y; };
+struct Line { Sint16 x1, y1, x2, y2; };
+struct Circle { Sint16 x, y, r; };
+struct Polygon { Sint16 vx[10], vy[10]; };
+struct Text { Sint16 x, y; char s[kChars + 1]; };
+
+const std::vector<Box> &boxes()
+{
+    static const std::vector<Box> v = [] {
+        SplitMix64 rng(2);
+        std::vector<Box> out(kBoxes);
+        for (Box &b : out)
+            b = {Sint16(rng.range(0, kWidth - kBox)), Sint16(rng.range(0, kHeight - kBox))};
+        return out;
+    }();
+    return v;
+}
+
+const std::vector<Line> &lines()
+{
+    static const std::vector<Line> v = [] {
+        SplitMix64 rng(4);
+        std::vector<Line> out(kLines);
+        for (Line &l : out)
+            l = {Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1)),
+                 Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1))};
+        return out;
+    }();
+    return v;
+}
+
+const std::vector<Circle> &circles()
+{
+    static const std::vector<Circle> v = [] {
+        SplitMix64 rng(6);
+        std::vector<Circle> out(kCircles);
+        for (Circle &c : out)
+            c = {Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1)), Sint16(rng.range(5, 100))};
+        return out;
+    }();
+    return v;
+}
+
+const std::vector<Polygon> &polygons(int n)
+{
+    static std::vector<Polygon> v[11];
+    if (v[n].empty()) {
+        SplitMix64 rng(7 + uint64_t(n));
+        v[n].resize(kPolygons);
+        for (Polygon &p : v[n])
+            for (int i = 0; i < n; ++i) {
+                p.vx[i] = Sint16(rng.range(0, kWidth - 1));
+                p.vy[i] = Sint16(rng.range(0, kHeight - 1));
+            }
+    }
+    return v[n];
+}
+
+const std::vector<Text> &texts()
+{
+    static const std::vector<Text> v = [] {
+        SplitMix64 rng(11);
+        std::vector<Text> out(kStrings);
+        for (Text &t : out) {
+            // Wholly inside, so that every character is real work.
+            t.x = Sint16(rng.range(0, kWidth - 8 * kChars));
+            t.y = Sint16(rng.range(0, kHeight - 8));
+            for (int i = 0; i < kChars; ++i)
+                t.s[i] = char(rng.range(0x20, 0x7E));
+            t.s[kChars] = '\0';
+        }
+        return out;
+    }();
+    return v;
+}
+
+// ---- Peers' drawing loops ----------------------------------------------
+
+Uint32 opaquePixel() { return SDL_MapRGB(target()->format, kR, kG, kB); }
+
+pixman_image_t *solid(double alpha)
+{
+    const double a = alpha * 65535.0;
+    pixman_color_t c;
+    c.red = uint16_t(std::lround(kR * 257.0 * alpha));
+    c.green = uint16_t(std::lround(kG * 257.0 * alpha));
+    c.blue = uint16_t(std::lround(kB * 257.0 * alpha));
+    c.alpha = uint16_t(std::lround(a));
+    return pixman_image_create_solid_fill(&c);
+}
+
+pixman_image_t *solidHalf()
+{
+    static pixman_image_t *img = solid(128.0 / 255.0);
+    return img;
+}
+
+// The plain Bresenham loop an application would write: all octants, one
+// error term, one store per pixel.
+void bresenham(Uint32 *px, int stride, int x0, int y0, int x1, int y1, Uint32 c)
+{
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        px[std::ptrdiff_t(y0) * stride + x0] = c;
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void cairoLines()
+{
+    cairo_t *cr = targetCairo();
+    for (const Line &l : lines()) {
+        cairo_move_to(cr, l.x1 + 0.5, l.y1 + 0.5);
+        cairo_line_to(cr, l.x2 + 0.5, l.y2 + 0.5);
+        cairo_stroke(cr);
+    }
+    flushCairo();
+}
+
+void cairoCircles(bool fill)
+{
+    cairo_t *cr = targetCairo();
+    for (const Circle &c : circles()) {
+        cairo_new_path(cr);
+        cairo_arc(cr, c.x + 0.5, c.y + 0.5, c.r, 0, 2 * M_PI);
+        if (fill)
+            cairo_fill(cr);
+        else
+            cairo_stroke(cr);
+    }
+    flushCairo();
+}
+
+void cairoPolygons(int n)
+{
+    cairo_t *cr = targetCairo();
+    for (const Polygon &p : polygons(n)) {
+        cairo_move_to(cr, p.vx[0] + 0.5, p.vy[0] + 0.5);
+        for (int i = 1; i < n; ++i)
+            cairo_line_to(cr, p.vx[i] + 0.5, p.vy[i] + 0.5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    flushCairo();
+}
+
+// Glyphs rendered once, in the same format and colour Pelgra's cache holds,
+// and blitted by SDL.
+SDL_Surface *const *sdlGlyphs()
+{
+    static SDL_Surface *glyphs[256];
+    if (glyphs[0] == nullptr) {
+        const Uint8 *font = pelgra::builtinFont8x8;
+        for (int c = 0; c < 256; ++c) {
+            SDL_Surface *g = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, 8, 8, 32, 0xFF000000, 0x00FF0000,
+                                                  0x0000FF00, 0x000000FF);
+            SDL_SetAlpha(g, SDL_SRCALPHA, 255);
+            for (int r = 0; r < 8; ++r)
+                for (int j = 0; j < 8; ++j) {
+                    const Uint32 v = (font[c * 8 + r] >> (7 - j) & 1) ? kOpaque : 0u;
+                    std::memcpy(static_cast<Uint8 *>(g->pixels) + r * g->pitch + j * 4, &v, 4);
+                }
+            glyphs[c] = g;
+        }
+    }
+    return glyphs;
+}
+
+// ---- Families built on the spans --------------------------------------------
+
+using CircleFn = int(SDL_Surface *, Sint16, Sint16, Sint16, Uint32) noexcept;
+
+void circleWorkload(const char *key, CircleFn *f, Uint32 color, bool fill, cairo_antialias_t aa)
+{
+    pelgraCanvas(key, "circle", kCircles, [f, color] {
+        SDL_Surface *t = target();
+        for (const Circle &c : circles())
+            f(t, c.x, c.y, c.r, color);
+    });
+    const double alpha = (color & 0xFF) / 255.0;
+    // Outlines differ in shape between rasterisers; fills only along edges.
+    const Tolerance tol = fill ? Tolerance{4, 0.05, 0.9, 1.1} : Tolerance{40, 0.6, 0.5, 2.0};
+    canvasCase(key, "cairo", Kind::Peer, "circle", kCircles, 1.5, tol, [aa, alpha] { resetCairo(aa, alpha); },
+               [fill] { cairoCircles(fill); });
+}
+
+void polygonWorkload(const char *key, int n)
+{
+    pelgraCanvas(key, "polygon", kPolygons, [n] {
+        SDL_Surface *t = target();
+        for (const Polygon &p : polygons(n)) {
+            if (n == 3)
+                filledTrigonColor(t, p.vx[0], p.vy[0], p.vx[1], p.vy[1], p.vx[2], p.vy[2], kOpaque);
+            else
+                filledPolygonColor(t, p.vx, p.vy, n, kOpaque);
+        }
+    });
+    canvasCase(key, "cairo", Kind::Peer, "polygon", kPolygons, 1.5, Tolerance{0, 0.05, 0.9, 1.1},
+               [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [n] { cairoPolygons(n); });
+}
+
+} // namespace
+
+void registerDrawWorkloads()
+{
+    SDL_Surface *t = target();
+    const Tolerance exact{0, 0.0, 1.0, 1.0};
+
+    // W2: opaque fills.
+    pelgraCanvas("W2.fill-full", "fill", 1, [t] { boxColor(t, 0, 0, kWidth - 1, kHeight - 1, kOpaque); });
+    canvasCase("W2.fill-full", "pixman_fill", Kind::Peer, "fill", 1, 1.0, exact, nullptr, [t] {
+        pixman_fill(static_cast<uint32_t *>(t->pixels), t->pitch / 4, 32, 0, 0, kWidth, kHeight, opaquePixel());
+    });
+    canvasCase("W2.fill-full", "SDL_FillRect", Kind::Peer, "fill", 1, 3.0, exact, nullptr,
+               [t] { SDL_FillRect(t, nullptr, opaquePixel()); });
+    canvasCase("W2.fill-full", "cairo", Kind::Peer, "fill", 1, 0, exact,
+               [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [] {
+                   cairo_paint(targetCairo());
+                   flushCairo();
+               });
+    canvasCase("W2.fill-full", "memset (limit)", Kind::Peer, "fill", 1, 0, Tolerance{255, 1.0, 0.3, 1.0},
+               nullptr, [t] { std::memset(t->pixels, 0x33, std::size_t(t->pitch) * t->h); });
+
+    pelgraCanvas("W2.fill-box64", "box", kBoxes, [t] {
+        for (const Box &b : boxes())
+            boxColor(t, b.x, b.y, Sint16(b.x + kBox - 1), Sint16(b.y + kBox - 1), kOpaque);
+    });
+    canvasCase("W2.fill-box64", "pixman_fill", Kind::Peer, "box", kBoxes, 1.0, exact, nullptr, [t] {
+        const Uint32 p = opaquePixel();
+        for (const Box &b : boxes())
+            pixman_fill(static_cast<uint32_t *>(t->pixels), t->pitch / 4, 32, b.x, b.y, kBox, kBox, p);
+    });
+    canvasCase("W2.fill-box64", "SDL_FillRect", Kind::Peer, "box", kBoxes, 3.0, exact, nullptr, [t] {
+        const Uint32 p = opaquePixel();
+        for (const Box &b : boxes()) {
+            SDL_Rect r{b.x, b.y, kBox, kBox};
+            SDL_FillRect(t, &r, p);
+        }
+    });
+    canvasCase("W2.fill-box64", "cairo", Kind::Peer, "box", kBoxes, 0, exact,
+               [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [] {
+                   cairo_t *cr = targetCairo();
+                   for (const Box &b : boxes()) {
+                       cairo_rectangle(cr, b.x, b.y, kBox, kBox);
+                       cairo_fill(cr);
+                   }
+                   flushCairo();
+               });
+
+    // W3: the same with alpha 128. Peers round their blends differently.
+    const Tolerance blend{3, 0.0, 0.98, 1.02};
+    pelgraCanvas("W3.blend-box64", "box", kBoxes, [t] {
+        for (const Box &b : boxes())
+            boxColor(t, b.x, b.y, Sint16(b.x + kBox - 1), Sint16(b.y + kBox - 1), kHalf);
+    });
+    canvasCase("W3.blend-box64", "pixman OVER", Kind::Peer, "box", kBoxes, 1.0, blend, nullptr, [] {
+        for (const Box &b : boxes())
+            pixman_image_composite32(PIXMAN_OP_OVER, solidHalf(), nullptr, targetPixman(), 0, 0, 0, 0, b.x, b.y,
+                                     kBox, kBox);
+    });
+    canvasCase("W3.blend-box64", "cairo", Kind::Peer, "box", kBoxes, 0, blend,
+               [] { resetCairo(CAIRO_ANTIALIAS_NONE, 128.0 / 255.0); }, [] {
+                   cairo_t *cr = targetCairo();
+                   for (const Box &b : boxes()) {
+                       cairo_rectangle(cr, b.x, b.y, kBox, kBox);
+                       cairo_fill(cr);
+                   }
+                   flushCairo();
+               });
+
+    pelgraCanvas("W3.blend-full", "fill", 1, [t] { boxColor(t, 0, 0, kWidth - 1, kHeight - 1, kHalf); });
+    canvasCase("W3.blend-full", "pixman OVER", Kind::Peer, "fill", 1, 1.0, blend, nullptr, [] {
+        pixman_image_composite32(PIXMAN_OP_OVER, solidHalf(), nullptr, targetPixman(), 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
+    });
+    canvasCase("W3.blend-full", "cairo", Kind::Peer, "fill", 1, 0, blend,
+               [] { resetCairo(CAIRO_ANTIALIAS_NONE, 128.0 / 255.0); }, [] {
+                   cairo_paint(targetCairo());
+                   flushCairo();
+               });
+
+    // W4, W5: lines. Rasterisers place some pixels of a line differently.
+    pelgraCanvas("W4.line", "line", kLines, [t] {
+        for (const Line &l : lines())
+            lineColor(t, l.x1, l.y1, l.x2, l.y2, kOpaque);
+    });
+    canvasCase("W4.line", "Bresenham loop", Kind::Peer, "line", kLines, 1.0, Tolerance{255, 0.1, 0.9, 1.1},
+               nullptr, [t] {
+                   const Uint32 p = opaquePixel();
+                   for (const Line &l : lines())
+                       bresenham(static_cast<Uint32 *>(t->pixels), t->pitch / 4, l.x1, l.y1, l.x2, l.y2, p);
+               });
+    canvasCase("W4.line", "cairo", Kind::Peer, "line", kLines, 1.5, Tolerance{255, 0.2, 0.9, 1.2},
+               [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [] { cairoLines(); });
+
+    pelgraCanvas("W5.aaline", "line", kLines, [t] {
+        for (const Line &l : lines())
+            aalineColor(t, l.x1, l.y1, l.x2, l.y2, kOpaque);
+    });
+    canvasCase("W5.aaline", "cairo", Kind::Peer, "line", kLines, 1.5, Tolerance{255, 0.6, 0.8, 1.25},
+               [] { resetCairo(CAIRO_ANTIALIAS_DEFAULT); }, [] { cairoLines(); });
+
+    // W6, W7: families built on the spans.
+    circleWorkload("W6.circle-aa", aacircleColor, kOpaque, false, CAIRO_ANTIALIAS_DEFAULT);
+    circleWorkload("W6.circle", circleColor, kOpaque, false, CAIRO_ANTIALIAS_NONE);
+    circleWorkload("W6.circle-filled", filledCircleColor, kOpaque, true, CAIRO_ANTIALIAS_NONE);
+    circleWorkload("W6.circle-filled-a128", filledCircleColor, kHalf, true, CAIRO_ANTIALIAS_NONE);
+    polygonWorkload("W7.triangle", 3);
+    polygonWorkload("W7.polygon10", 10);
+
+    // W11: text against SDL blitting the same pre-rendered glyphs.
+    pelgraCanvas("W11.text", "character", double(kStrings) * kChars, [t] {
+        for (const Text &s : texts())
+            stringColor(t, s.x, s.y, s.s, kOpaque);
+    });
+    canvasCase("W11.text", "SDL glyph blits", Kind::Peer, "character", double(kStrings) * kChars, 0.9, exact,
+               [] { sdlGlyphs(); }, [t] {
+                   SDL_Surface *const *g = sdlGlyphs();
+                   for (const Text &s : texts())
+                       for (int i = 0; i < kChars; ++i) {
+                           SDL_Rect r{Sint16(s.x + 8 * i), s.y, 8, 8};
+                           SDL_BlitSurface(g[Uint8(s.s[i])], nullptr, t, &r);
+                       }
+               });
+}
+
+} // namespace pbench

@@ -1,0 +1,151 @@
+// Fast paths of the line walks: the opaque walk specialised by pixel width,
+// and the anti-aliased walk with the colour mapped
+// and the blend prepared once per line instead of once per pixel.
+#include "draw/fastpaths_p.h"
+#include "draw/lines_p.h"
+
+#include <cstdlib>
+
+namespace pelgra {
+namespace {
+
+template <int Bpp>
+inline void storeAt(Uint8 *p, Uint32 pixel)
+{
+    if constexpr (Bpp == 1)
+        *p = Uint8(pixel);
+    else if constexpr (Bpp == 2)
+        store16(p, Uint16(pixel));
+    else if constexpr (Bpp == 3) {
+        p[0] = Uint8(pixel);
+        p[1] = Uint8(pixel >> 8);
+        p[2] = Uint8(pixel >> 16);
+    } else
+        store32(p, pixel);
+}
+
+// The reference walk with the store fixed at compile time. (Folding the
+// minor step into the pointer through a mask, without the branch, makes
+// every pixel wait for the error of the one before and is slower.)
+template <int Bpp>
+void opaqueWalkBpp(Uint8 *p, std::ptrdiff_t major, std::ptrdiff_t minor, int32_t n, int32_t m, Uint32 pixel)
+{
+    int32_t e = 0;
+    for (int32_t i = 1; i < n; ++i) {
+        storeAt<Bpp>(p, pixel);
+        e += m;
+        std::ptrdiff_t step = major;
+        if (e >= n) {
+            e -= n;
+            step += minor;
+        }
+        p += step;
+    }
+    storeAt<Bpp>(p, pixel);
+}
+
+inline int32_t sign(int32_t v) { return v < 0 ? -1 : 1; }
+
+// The pixel value of the colour at opacity o. Without an alpha channel SDL
+// maps every opacity to the same value, so that is mapped once; otherwise
+// each opacity met is mapped once per line.
+class MappedByOpacity {
+public:
+    MappedByOpacity(const SDL_Surface *dst, Uint32 color)
+        : dst_(dst), color_(color & 0xFFFFFF00u), fixed_(dst->format->Amask == 0)
+    {
+        if (fixed_)
+            pixel_[0] = mapColor(dst, color);
+    }
+    Uint32 operator()(Uint32 o)
+    {
+        if (fixed_)
+            return pixel_[0];
+        if ((known_[o >> 6] >> (o & 63) & 1) == 0) {
+            pixel_[o] = mapColor(dst_, color_ | o);
+            known_[o >> 6] |= uint64_t(1) << (o & 63);
+        }
+        return pixel_[o];
+    }
+
+private:
+    const SDL_Surface *dst_;
+    Uint32 color_;
+    bool fixed_;
+    uint64_t known_[4] = {0, 0, 0, 0};
+    Uint32 pixel_[256];
+};
+
+// Writes of the anti-aliased walk. Opacities are (a * weight) >> 8 with
+// a and weight at most 255, so at most 254: every write blends, as the
+// reference's _putPixelAlpha does below 255.
+template <bool Bytes32>
+class AaWriter {
+public:
+    AaWriter(SDL_Surface *dst, Uint32 color)
+        : dst_(dst), clip_(dst), map_(dst, color), a_(color & 0xFF),
+          keep_(dst->format->Rmask | dst->format->Gmask | dst->format->Bmask | dst->format->Amask)
+    {
+    }
+    void write(int32_t x, int32_t y, Uint32 weight)
+    {
+        if (!clip_.contains(x, y))
+            return;
+        const Uint32 o = a_ * weight >> 8;
+        Uint8 *p = pixelAddress(dst_, x, y);
+        if constexpr (Bytes32)
+            store32(p, blend8888(load32(p), map_(o), keep_, o));
+        else
+            Blender(dst_->format, map_(o)).apply(p, o);
+    }
+
+private:
+    SDL_Surface *dst_;
+    ClipBounds clip_;
+    MappedByOpacity map_;
+    Uint32 a_, keep_;
+};
+
+template <bool Bytes32>
+void aaPairs(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color)
+{
+    AaWriter<Bytes32> out(dst, color);
+    aaPairWalk(xs, ys, dx, dy, xdir, [&](int32_t x, int32_t y, Uint32 weight) { out.write(x, y, weight); });
+}
+
+} // namespace
+
+bool opaqueWalkFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
+{
+    const int bpp = dst->format->BytesPerPixel;
+    if (activePathLevel() < PathLevel::Scalar || bpp < 1 || bpp > 4)
+        return false;
+    const int32_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+    const std::ptrdiff_t stepX = std::ptrdiff_t(sign(x2 - x1)) * bpp;
+    const std::ptrdiff_t stepY = std::ptrdiff_t(sign(y2 - y1)) * dst->pitch;
+    const bool xMajor = adx >= ady;
+    const std::ptrdiff_t major = xMajor ? stepX : stepY, minor = xMajor ? stepY : stepX;
+    const int32_t n = (xMajor ? adx : ady) + 1, m = (xMajor ? ady : adx) + 1;
+    Uint8 *p = pixelAddress(dst, x1, y1);
+    switch (bpp) {
+    case 1: opaqueWalkBpp<1>(p, major, minor, n, m, pixel); break;
+    case 2: opaqueWalkBpp<2>(p, major, minor, n, m, pixel); break;
+    case 3: opaqueWalkBpp<3>(p, major, minor, n, m, pixel); break;
+    default: opaqueWalkBpp<4>(p, major, minor, n, m, pixel); break;
+    }
+    return true;
+}
+
+bool aaWalkFast(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color)
+{
+    const int bpp = dst->format->BytesPerPixel;
+    if (activePathLevel() < PathLevel::Scalar || bpp < 1 || bpp > 4)
+        return false;
+    if (classifyFormat(dst->format) == FormatClass::Bytes32)
+        aaPairs<true>(dst, xs, ys, dx, dy, xdir, color);
+    else
+        aaPairs<false>(dst, xs, ys, dx, dy, xdir, color);
+    return true;
+}
+
+} // namespace pelgra

@@ -1,0 +1,82 @@
+// Fast path of the even-odd scanline fill (polygons_p.h has the rule): the
+// same intersections, with each edge's 16.16 quotient carried from row to
+// row instead of divided anew. An edge is met on a run of consecutive rows
+// from its upper end, so on each row after the first its dividend grows by
+// exactly 65536 = whole * dy + rest, and quotient and remainder grow by
+// whole and rest, with one more when the remainder reaches dy. Dividends
+// that would wrap (edges of 32768 rows or more) and polygons with more
+// edges than the state below holds take the reference loop.
+#include "draw/fastpaths_p.h"
+#include "draw/polygons_p.h"
+
+namespace pelgra {
+namespace {
+
+constexpr int kMaxEdges = 64;
+
+struct Edge {
+    int32_t xa, ya, yb, dx, dy;
+    int32_t whole, rest;   // 65536 / dy and 65536 % dy
+    int32_t row = INT32_MIN;  // row of the quotient below
+    int32_t q = 0, r = 0;     // quotient and remainder of ((row - ya) << 16) / dy
+};
+
+} // namespace
+
+bool fillPolygonFast(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, const SpanWriter &span, int &result)
+{
+    if (n > kMaxEdges)
+        return false;
+    Edge edges[kMaxEdges];
+    int count = 0;
+    int32_t miny = vy[0], maxy = vy[0];
+    for (int e = 0; e < n; ++e) {
+        const int from = e == 0 ? n - 1 : e - 1;
+        int32_t xa = vx[from], ya = vy[from], xb = vx[e], yb = vy[e];
+        if (vy[e] < miny)
+            miny = vy[e];
+        if (vy[e] > maxy)
+            maxy = vy[e];
+        if (ya == yb)
+            continue;
+        if (ya > yb) {
+            std::swap(xa, xb);
+            std::swap(ya, yb);
+        }
+        if (yb - ya >= 32768)
+            return false;
+        Edge &g = edges[count++];
+        g.xa = xa;
+        g.ya = ya;
+        g.yb = yb;
+        g.dx = xb - xa;
+        g.dy = yb - ya;
+        g.whole = 65536 / g.dy;
+        g.rest = 65536 % g.dy;
+    }
+    result = 0;
+    for (int32_t y = miny; y <= maxy; ++y) {
+        int found = 0;
+        for (int e = 0; e < count; ++e) {
+            Edge &g = edges[e];
+            if (!((y >= g.ya && y < g.yb) || (y == maxy && y > g.ya && y <= g.yb)))
+                continue;
+            if (g.row == y - 1) {
+                // Without a branch: the carry is as often taken as not.
+                const int32_t r = g.r + g.rest, carry = int32_t(r >= g.dy);
+                g.q += g.whole + carry;
+                g.r = r - (g.dy & -carry);
+            } else {
+                // The first row of the edge's run is its upper end.
+                g.q = 0;
+                g.r = 0;
+            }
+            g.row = y;
+            buffer[found++] = Sint32(uint32_t(g.q) * uint32_t(g.dx) + (uint32_t(g.xa) << 16));
+        }
+        result |= drawRow(buffer, found, y, span);
+    }
+    return true;
+}
+
+} // namespace pelgra

@@ -1,0 +1,31 @@
+// The instruction-set level of the fast paths, shared by every subsystem
+// that has them.
+//
+// The level is the best one this CPU runs (SSE2 is the x86-64 baseline,
+// AVX2 is taken when the CPU and the OS support it), found once. Nothing else
+// chooses it in the library; tests and benchmarks, which link the objects,
+// may lower it to compare every level with the reference paths.
+#ifndef PELGRA_DRAW_PATHLEVEL_P_H
+#define PELGRA_DRAW_PATHLEVEL_P_H
+
+namespace pelgra {
+
+// Ordered: a row of a level runs at every higher level.
+enum class PathLevel : int {
+    Reference = 0,  // no fast path at all
+    Scalar = 1,     // format-specialised loops in plain C++
+    Sse2 = 2,
+    Avx2 = 3,
+};
+
+// The best level of this CPU.
+PathLevel cpuPathLevel();
+// The level in use: cpuPathLevel() unless lowered.
+PathLevel activePathLevel();
+// Uses at most `level` (never more than the CPU runs); for tests and
+// benchmarks only.
+void limitPathLevel(PathLevel level);
+
+} // namespace pelgra
+
+#endif

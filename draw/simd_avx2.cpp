@@ -1,0 +1,113 @@
+// AVX2 row kernels, 32 bytes a step; shorter rests go to the SSE2 kernels.
+// Compiled with -mavx2 and called only when the CPU has AVX2 (see
+// simd_p.h on what this file may include).
+#include "draw/simd_p.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace pelgra {
+namespace {
+
+uint32_t rotated(uint32_t pattern, unsigned k)
+{
+    return k == 0 ? pattern : (pattern >> (8 * k)) | (pattern << (32 - 8 * k));
+}
+
+// At least 32 bytes: one unaligned store covers the head, aligned stores
+// the middle and one more unaligned store the tail; the overlaps rewrite
+// equal bytes. bytes - 32 is a multiple of the pattern's period (4, or 2
+// for 16-bit pixels, whose pattern repeats every 2 bytes).
+inline void fillRow(uint8_t *p, std::size_t bytes, uint32_t pattern)
+{
+    uint8_t *const end = p + bytes;
+    const __m256i v = _mm256_set1_epi32(int(pattern));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+    uint8_t *a = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31));
+    const __m256i va = _mm256_set1_epi32(int(rotated(pattern, unsigned(a - p) & 3)));
+    for (; a + 128 <= end; a += 128) {
+        _mm256_store_si256(reinterpret_cast<__m256i *>(a), va);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(a + 32), va);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(a + 64), va);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(a + 96), va);
+    }
+    for (; a + 32 <= end; a += 32)
+        _mm256_store_si256(reinterpret_cast<__m256i *>(a), va);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(end - 32), v);
+}
+
+template <int C>
+void blend16Avx2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
+{
+    const __m256i ia = _mm256_set1_epi16(short(256 - alpha));
+    __m256i mask[C], sa[C];
+    __m128i sh[C];
+    for (int c = 0; c < C; ++c) {
+        mask[c] = _mm256_set1_epi16(short(b.mask[c]));
+        sa[c] = _mm256_set1_epi16(short(b.src[c] * alpha));
+        sh[c] = _mm_cvtsi32_si128(b.shift[c]);
+    }
+    for (; count >= 16; count -= 16, p += 32) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        __m256i out = _mm256_setzero_si256();
+        for (int c = 0; c < C; ++c) {
+            __m256i v = _mm256_srl_epi16(_mm256_and_si256(d, mask[c]), sh[c]);
+            v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, ia), sa[c]), 8);
+            out = _mm256_or_si256(out, _mm256_and_si256(_mm256_sll_epi16(v, sh[c]), mask[c]));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), out);
+    }
+}
+
+} // namespace
+
+void fill_pattern_avx2(uint8_t *p, std::size_t bytes, uint32_t pattern)
+{
+    if (bytes < 32)
+        fill_pattern_sse2(p, bytes, pattern);
+    else
+        fillRow(p, bytes, pattern);
+}
+
+void fill_rect_avx2(uint8_t *p, std::ptrdiff_t pitch, std::size_t rowBytes, int32_t rows, uint32_t pattern)
+{
+    if (rowBytes < 32) {
+        for (; rows > 0; --rows, p += pitch)
+            fill_pattern_sse2(p, rowBytes, pattern);
+        return;
+    }
+    for (; rows > 0; --rows, p += pitch)
+        fillRow(p, rowBytes, pattern);
+}
+
+void blend_row_8888_avx2(uint8_t *p, int32_t count, uint32_t pixel, uint32_t keep, uint32_t alpha)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ia = _mm256_set1_epi16(short(256 - alpha));
+    const __m256i sa = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(int(pixel)), zero),
+                                          _mm256_set1_epi16(short(alpha)));
+    const __m256i kv = _mm256_set1_epi32(int(keep));
+    // Unpacking and packing both work within 128-bit halves, so the pixels
+    // come back in their places.
+    for (; count >= 8; count -= 8, p += 32) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        __m256i lo = _mm256_unpacklo_epi8(d, zero), hi = _mm256_unpackhi_epi8(d, zero);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lo, ia), sa), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(hi, ia), sa), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_and_si256(_mm256_packus_epi16(lo, hi), kv));
+    }
+    blend_row_8888_sse2(p, count, pixel, keep, alpha);
+}
+
+void blend_row_16_avx2(uint8_t *p, int32_t count, const Blend16 &src, uint32_t alpha)
+{
+    if (src.channels == 4)
+        blend16Avx2<4>(p, count, src, alpha);
+    else
+        blend16Avx2<3>(p, count, src, alpha);
+    blend_row_16_sse2(p, count, src, alpha);
+}
+
+} // namespace pelgra
+
+#endif

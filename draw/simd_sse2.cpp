@@ -1,0 +1,115 @@
+// SSE2 row kernels (the x86-64 baseline): 16 bytes a step, the rest of a
+// row left to the scalar kernels.
+#include "draw/simd_p.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace pelgra {
+namespace {
+
+void fill_small(uint8_t *p, std::size_t bytes, uint32_t pattern)
+{
+    for (; bytes >= 4; bytes -= 4, p += 4)
+        std::memcpy(p, &pattern, 4);
+    if (bytes >= 2)
+        std::memcpy(p, &pattern, 2);
+}
+
+// The pattern as seen from an address k bytes after its phase.
+uint32_t rotated(uint32_t pattern, unsigned k)
+{
+    return k == 0 ? pattern : (pattern >> (8 * k)) | (pattern << (32 - 8 * k));
+}
+
+// At least 16 bytes: one unaligned store covers the head, aligned stores
+// the middle and one more unaligned store the tail; the overlaps rewrite
+// equal bytes. bytes - 16 is a multiple of the pattern's period (4, or 2
+// for 16-bit pixels, whose pattern repeats every 2 bytes).
+inline void fillRow(uint8_t *p, std::size_t bytes, uint32_t pattern)
+{
+    uint8_t *const end = p + bytes;
+    const __m128i v = _mm_set1_epi32(int(pattern));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+    uint8_t *a = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t(15));
+    const __m128i va = _mm_set1_epi32(int(rotated(pattern, unsigned(a - p) & 3)));
+    for (; a + 64 <= end; a += 64) {
+        _mm_store_si128(reinterpret_cast<__m128i *>(a), va);
+        _mm_store_si128(reinterpret_cast<__m128i *>(a + 16), va);
+        _mm_store_si128(reinterpret_cast<__m128i *>(a + 32), va);
+        _mm_store_si128(reinterpret_cast<__m128i *>(a + 48), va);
+    }
+    for (; a + 16 <= end; a += 16)
+        _mm_store_si128(reinterpret_cast<__m128i *>(a), va);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(end - 16), v);
+}
+
+template <int C>
+void blend16Sse2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
+{
+    const __m128i ia = _mm_set1_epi16(short(256 - alpha));
+    __m128i mask[C], sa[C], sh[C];
+    for (int c = 0; c < C; ++c) {
+        mask[c] = _mm_set1_epi16(short(b.mask[c]));
+        sa[c] = _mm_set1_epi16(short(b.src[c] * alpha));
+        sh[c] = _mm_cvtsi32_si128(b.shift[c]);
+    }
+    for (; count >= 8; count -= 8, p += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i out = _mm_setzero_si128();
+        for (int c = 0; c < C; ++c) {
+            __m128i v = _mm_srl_epi16(_mm_and_si128(d, mask[c]), sh[c]);
+            v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, ia), sa[c]), 8);
+            out = _mm_or_si128(out, _mm_and_si128(_mm_sll_epi16(v, sh[c]), mask[c]));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), out);
+    }
+}
+
+} // namespace
+
+void fill_pattern_sse2(uint8_t *p, std::size_t bytes, uint32_t pattern)
+{
+    if (bytes < 16)
+        fill_small(p, bytes, pattern);
+    else
+        fillRow(p, bytes, pattern);
+}
+
+void fill_rect_sse2(uint8_t *p, std::ptrdiff_t pitch, std::size_t rowBytes, int32_t rows, uint32_t pattern)
+{
+    for (; rows > 0; --rows, p += pitch)
+        fill_pattern_sse2(p, rowBytes, pattern);
+}
+
+void blend_row_8888_sse2(uint8_t *p, int32_t count, uint32_t pixel, uint32_t keep, uint32_t alpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ia = _mm_set1_epi16(short(256 - alpha));
+    const __m128i sa = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int(pixel)), zero),
+                                       _mm_set1_epi16(short(alpha)));
+    const __m128i kv = _mm_set1_epi32(int(keep));
+    for (; count >= 4; count -= 4, p += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, ia), sa), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, ia), sa), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_and_si128(_mm_packus_epi16(lo, hi), kv));
+    }
+    blend_row_8888(p, count, pixel, keep, alpha);
+}
+
+void blend_row_16_sse2(uint8_t *p, int32_t count, const Blend16 &src, uint32_t alpha)
+{
+    if (src.channels == 4)
+        blend16Sse2<4>(p, count, src, alpha);
+    else
+        blend16Sse2<3>(p, count, src, alpha);
+    blend_row_16(p, count, src, alpha);
+}
+
+} // namespace pelgra
+
+#endif

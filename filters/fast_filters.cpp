@@ -1,0 +1,67 @@
+// Choice of the byte filters' fast paths.
+//
+// A kernel loads a whole step of its sources before it stores that step of
+// dest, step after step. That gives the bytes of the reference loop, which
+// reads byte i (or word i) just before it writes it, whenever dest does not
+// start less than one step after a source: a dest at or before the source
+// only overwrites source bytes already read, and one a step or more after it
+// writes every source byte, as the reference does, before the step that
+// reads it. Other overlaps take the reference loop.
+#include "draw/pathlevel_p.h"
+#include "filters/simd_p.h"
+
+namespace pelgra {
+namespace {
+
+const FilterKernels *activeKernels()
+{
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
+    switch (activePathLevel()) {
+    case PathLevel::Avx2: return &filterKernelsAvx2;
+    case PathLevel::Sse2: return &filterKernelsSse2;
+    default: break;
+    }
+#endif
+    return nullptr;
+}
+
+bool stepsAgree(const void *src, const void *dest, std::size_t step)
+{
+    const uintptr_t s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dest);
+    return d <= s || d - s >= step;
+}
+
+bool disjoint(const void *src, const void *dest, std::size_t length)
+{
+    const uintptr_t s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dest);
+    return d >= s + length || s >= d + length;
+}
+
+
+} // namespace
+
+// Stores of a dest this large bypass the caches: it would not stay in them
+// anyway, and streaming saves reading each line before writing it.
+constinit std::size_t filterStreamBytes = std::size_t(4) << 20;
+
+unsigned fastTwoSource(TwoSourceFilter f, const unsigned char *a, const unsigned char *b, unsigned char *dest,
+                       unsigned length)
+{
+    const FilterKernels *k = activeKernels();
+    if (k == nullptr || !stepsAgree(a, dest, k->step) || !stepsAgree(b, dest, k->step))
+        return 0;
+    const bool stream = length >= filterStreamBytes && disjoint(a, dest, length) && disjoint(b, dest, length);
+    return unsigned(k->two[f](a, b, dest, length, stream));
+}
+
+unsigned fastOneSource(OneSourceFilter f, const unsigned char *a, unsigned char *dest, unsigned length,
+                       const FilterConstants &c)
+{
+    const FilterKernels *k = activeKernels();
+    if (k == nullptr || !stepsAgree(a, dest, k->step))
+        return 0;
+    const bool stream = length >= filterStreamBytes && disjoint(a, dest, length);
+    return unsigned(k->one[f](a, dest, length, c, stream));
+}
+
+} // namespace pelgra

@@ -1,0 +1,129 @@
+// The drawing fast paths of spans, boxes, blended rectangles and lines
+// against their reference paths (see fastpath_harness.h).
+#include <gtest/gtest.h>
+
+#include "draw/fastpaths_p.h"
+#include "fastpath_harness.h"
+#include "pelgra_draw.h"
+
+using namespace pgtest;
+using pelgra::PathLevel;
+
+TEST(FastPathExact, OpaqueSpans)
+{
+    runCases("spans", {80, 6}, [](Rng &rng, SDL_Surface *s) -> Draw {
+        const Sint16 x1 = coordinate(rng, s->w), x2 = coordinate(rng, s->w), y = coordinate(rng, s->h);
+        const bool store = rng.range(0, 1) == 0;
+        const Uint32 value = store ? rng.u32() : randomColor(rng, 255);
+        return [=](SDL_Surface *d, std::ostream &os) {
+            os << (store ? "hlineColorStore" : "hlineColor") << "(" << x1 << ", " << x2 << ", " << y << ", 0x"
+               << std::hex << value << std::dec << ")";
+            return store ? hlineColorStore(d, x1, x2, y, value) : hlineColor(d, x1, x2, y, value);
+        };
+    });
+}
+
+TEST(FastPathExact, OpaqueBoxes)
+{
+    runCases("boxes", {80, 8}, [](Rng &rng, SDL_Surface *s) -> Draw {
+        const Sint16 x1 = coordinate(rng, s->w), y1 = coordinate(rng, s->h);
+        const Sint16 x2 = coordinate(rng, s->w), y2 = coordinate(rng, s->h);
+        const Uint32 color = randomColor(rng, 255);
+        return [=](SDL_Surface *d, std::ostream &os) {
+            os << "boxColor(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << color << ")";
+            return boxColor(d, x1, y1, x2, y2, color);
+        };
+    });
+}
+
+TEST(FastPathExact, BlendedRectangles)
+{
+    long n = 0;
+    runCases("blends", {80, 6}, [&n](Rng &rng, SDL_Surface *s) -> Draw {
+        const Uint32 alpha = Uint32(n++ % 256);
+        // Boxes clip and order their corners; the inner blender takes a
+        // rectangle inside the surface and any pixel value, alpha 255 too.
+        if (rng.range(0, 1) == 0) {
+            const Sint16 x1 = coordinate(rng, s->w), y1 = coordinate(rng, s->h);
+            const Sint16 x2 = coordinate(rng, s->w), y2 = coordinate(rng, s->h);
+            const Uint32 color = randomColor(rng, alpha);
+            return [=](SDL_Surface *d, std::ostream &os) {
+                os << "boxColor(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << color
+                   << ")";
+                return boxColor(d, x1, y1, x2, y2, color);
+            };
+        }
+        const Sint16 x1 = Sint16(rng.range(0, s->w - 1)), x2 = Sint16(rng.range(x1, s->w - 1));
+        const Sint16 y1 = Sint16(rng.range(0, s->h - 1)), y2 = Sint16(rng.range(y1, s->h - 1));
+        const Uint32 pixel = rng.u32();
+        return [=](SDL_Surface *d, std::ostream &os) {
+            os << "_filledRectAlpha(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << pixel
+               << std::dec << ", " << alpha << ")";
+            return _filledRectAlpha(d, x1, y1, x2, y2, pixel, Uint8(alpha));
+        };
+    });
+}
+
+TEST(FastPathExact, OpaqueLines)
+{
+    runCases("lines", {90, 60}, [](Rng &rng, SDL_Surface *s) -> Draw {
+        const Sint16 x1 = coordinate(rng, s->w), y1 = coordinate(rng, s->h);
+        const Sint16 x2 = coordinate(rng, s->w), y2 = coordinate(rng, s->h);
+        const Uint32 color = randomColor(rng, 255);
+        return [=](SDL_Surface *d, std::ostream &os) {
+            os << "lineColor(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << color << ")";
+            return lineColor(d, x1, y1, x2, y2, color);
+        };
+    });
+}
+
+TEST(FastPathExact, AntialiasedLines)
+{
+    long n = 0;
+    runCases("aalines", {90, 60}, [&n](Rng &rng, SDL_Surface *s) -> Draw {
+        const Sint16 x1 = coordinate(rng, s->w), y1 = coordinate(rng, s->h);
+        const Sint16 x2 = coordinate(rng, s->w), y2 = coordinate(rng, s->h);
+        const Uint32 color = randomColor(rng, Uint32(n++ % 256));
+        const int lastPixel = rng.range(0, 1);
+        return [=](SDL_Surface *d, std::ostream &os) {
+            os << "aalineColorInt(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << color
+               << std::dec << ", " << lastPixel << ")";
+            return aalineColorInt(d, x1, y1, x2, y2, color, lastPixel);
+        };
+    });
+}
+
+// A fast path that is never taken would pass every comparison above; each
+// must serve the formats it is written for, at every level that has it.
+TEST(FastPathExact, FastPathsServeTheirFormats)
+{
+    struct Expect {
+        const char *format;
+        PathLevel fill, blend, walk;  // lowest level that serves it
+    };
+    const PathLevel none = PathLevel(99);
+    const Expect table[] = {
+        {"pal8", PathLevel::Scalar, PathLevel::Scalar, PathLevel::Scalar},
+        {"rgb565", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
+        {"argb1555", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
+        {"rgba4444", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
+        {"rgb888", none, none, PathLevel::Scalar},
+        {"argb8888", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
+        {"xrgb8888", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
+    };
+    for (const Expect &e : table) {
+        TestSurface s(formatNamed(e.format), 40, 4, 1);
+        for (PathLevel level : {PathLevel::Reference, PathLevel::Scalar, PathLevel::Sse2, PathLevel::Avx2}) {
+            if (level > pelgra::cpuPathLevel())
+                continue;
+            SCOPED_TRACE(std::string(e.format) + " level " + std::to_string(int(level)));
+            LevelScope scope(level);
+            const bool on = level != PathLevel::Reference;
+            EXPECT_EQ(on && level >= e.fill, pelgra::storeRectFast(s, 1, 0, 38, 3, 0));
+            EXPECT_EQ(on && level >= e.fill, pelgra::storeRowFast(s.row(1), s.bpp(), 0, 30));
+            EXPECT_EQ(on && level >= e.blend, pelgra::blendRectFast(s, 1, 0, 38, 3, 0, 77));
+            EXPECT_EQ(on && level >= e.walk, pelgra::opaqueWalkFast(s, 0, 0, 39, 3, 0));
+            EXPECT_EQ(on && level >= e.walk, pelgra::aaWalkFast(s, 0, 0, 39, 3, 1, 0x11223380));
+        }
+    }
+}

@@ -1,0 +1,247 @@
+// The byte filters' fast paths against their reference loops: each random
+// case runs one filter at the reference level and at every level this CPU
+// has, on the same bytes, and the whole arena around the buffers and the
+// result must be equal. Cases vary the length, every buffer's alignment,
+// the overlap of dest with the sources (apart, the same, a few bytes before
+// or after), the constants, and whether stores bypass the caches. Case n of
+// a filter is seeded with n; PELGRA_FASTPATH_CASE=n runs just that case.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "draw/pathlevel_p.h"
+#include "filters/simd_p.h"
+#include "pelgra_filters.h"
+#include "surfaces.h"
+
+using namespace pgtest;
+using pelgra::PathLevel;
+
+namespace {
+
+constexpr long kCases = 100000;
+using Buf = unsigned char *;
+
+struct Args {
+    unsigned char value, bits, low, high;
+    unsigned int word;
+    int fromLow, fromHigh, toLow, toHigh;
+};
+
+using Call = std::function<int(Buf a, Buf b, Buf dest, unsigned length, const Args &)>;
+
+struct Filter {
+    const char *name;
+    bool twoSources;
+    Call call;
+};
+
+const std::vector<Filter> &filters()
+{
+    static const std::vector<Filter> all = {
+        {"Add", true, [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterAdd(a, b, d, n); }},
+        {"Mean", true, [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterMean(a, b, d, n); }},
+        {"Sub", true, [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterSub(a, b, d, n); }},
+        {"AbsDiff", true,
+         [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterAbsDiff(a, b, d, n); }},
+        {"Mult", true, [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterMult(a, b, d, n); }},
+        {"MultNor", true,
+         [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterMultNor(a, b, d, n); }},
+        {"MultDivby2", true,
+         [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterMultDivby2(a, b, d, n); }},
+        {"MultDivby4", true,
+         [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterMultDivby4(a, b, d, n); }},
+        {"BitAnd", true,
+         [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterBitAnd(a, b, d, n); }},
+        {"BitOr", true, [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterBitOr(a, b, d, n); }},
+        {"Div", true, [](Buf a, Buf b, Buf d, unsigned n, const Args &) { return SDL_imageFilterDiv(a, b, d, n); }},
+        {"BitNegation", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &) { return SDL_imageFilterBitNegation(a, d, n); }},
+        {"AddByte", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterAddByte(a, d, n, k.value); }},
+        {"AddUint", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterAddUint(a, d, n, k.word); }},
+        {"AddByteToHalf", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterAddByteToHalf(a, d, n, k.value); }},
+        {"SubByte", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterSubByte(a, d, n, k.value); }},
+        {"SubUint", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterSubUint(a, d, n, k.word); }},
+        {"ShiftRight", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterShiftRight(a, d, n, k.bits); }},
+        {"ShiftRightUint", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterShiftRightUint(a, d, n, k.bits); }},
+        {"MultByByte", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterMultByByte(a, d, n, k.value); }},
+        {"ShiftRightAndMultByByte", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) {
+             return SDL_imageFilterShiftRightAndMultByByte(a, d, n, k.bits, k.value);
+         }},
+        {"ShiftLeftByte", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterShiftLeftByte(a, d, n, k.bits); }},
+        {"ShiftLeftUint", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterShiftLeftUint(a, d, n, k.bits); }},
+        {"ShiftLeft", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterShiftLeft(a, d, n, k.bits); }},
+        {"BinarizeUsingThreshold", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) {
+             return SDL_imageFilterBinarizeUsingThreshold(a, d, n, k.value);
+         }},
+        {"ClipToRange", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) { return SDL_imageFilterClipToRange(a, d, n, k.low, k.high); }},
+        {"NormalizeLinear", false,
+         [](Buf a, Buf, Buf d, unsigned n, const Args &k) {
+             return SDL_imageFilterNormalizeLinear(a, d, n, k.fromLow, k.fromHigh, k.toLow, k.toHigh);
+         }},
+    };
+    return all;
+}
+
+struct LevelScope {
+    explicit LevelScope(PathLevel l) { pelgra::limitPathLevel(l); }
+    ~LevelScope() { pelgra::limitPathLevel(PathLevel::Avx2); }
+};
+
+struct StreamScope {
+    explicit StreamScope(std::size_t bytes) : saved(pelgra::filterStreamBytes) { pelgra::filterStreamBytes = bytes; }
+    ~StreamScope() { pelgra::filterStreamBytes = saved; }
+    std::size_t saved;
+};
+
+int wide(Rng &rng)
+{
+    return rng.range(0, 3) == 0 ? int(rng.u32()) : rng.range(-300, 300);
+}
+
+Args randomArgs(Rng &rng)
+{
+    Args k;
+    k.value = rng.u8();
+    // Shift counts around both ends of their ranges, 0 and 9 or 33 included.
+    k.bits = Uint8(rng.range(0, 3) == 0 ? rng.u8() : rng.range(0, 34));
+    k.low = rng.u8();
+    k.high = rng.u8();
+    k.word = rng.u32();
+    k.fromLow = wide(rng);
+    k.fromHigh = rng.range(0, 7) == 0 ? k.fromLow : wide(rng);
+    k.toLow = wide(rng);
+    k.toHigh = wide(rng);
+    return k;
+}
+
+// Lengths mostly around a few steps, so that heads, whole steps and tails
+// all occur.
+unsigned randomLength(Rng &rng)
+{
+    switch (rng.range(0, 7)) {
+    case 0: return unsigned(rng.range(0, 8));
+    case 1: return unsigned(rng.range(100, 300));
+    default: return unsigned(rng.range(9, 100));
+    }
+}
+
+void runFilter(const Filter &f, long salt)
+{
+    const char *only = std::getenv("PELGRA_FASTPATH_CASE");
+    const long first = only ? std::atol(only) : 0, last = only ? first + 1 : kCases;
+    std::vector<PathLevel> levels;
+    for (PathLevel l : {PathLevel::Sse2, PathLevel::Avx2})
+        if (l <= pelgra::cpuPathLevel())
+            levels.push_back(l);
+    std::vector<unsigned char> pristine, reference, arena;
+    for (long n = first; n < last; ++n) {
+        Rng rng(uint64_t(salt) << 40 ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
+        const unsigned length = randomLength(rng);
+        const Args args = randomArgs(rng);
+        // One arena holds every buffer, so overlaps are real and any stray
+        // write shows: sources at any offset, dest apart, equal to a source
+        // or a few bytes before or after one.
+        const std::size_t span = std::size_t(length) + 64;
+        const std::size_t size = 3 * span + 32;
+        const std::size_t offA = std::size_t(rng.range(40, 72)), offB = span + std::size_t(rng.range(40, 72));
+        std::size_t offD;
+        const int layout = rng.range(0, 4);
+        switch (layout) {
+        case 0: offD = 2 * span + std::size_t(rng.range(40, 64)) - 32; break;
+        case 1: offD = offA; break;
+        case 2: offD = f.twoSources ? offB : offA; break;
+        default: offD = std::size_t(int(layout == 3 ? offA : offB) + rng.range(-40, 40)); break;
+        }
+        const bool stream = rng.range(0, 1) == 0;
+        // Now and then small bytes: many zero divisors, and products and
+        // sums that do not all saturate.
+        const uint64_t mask = rng.range(0, 3) == 0 ? 0x0303030303030303ull : ~0ull;
+        pristine.resize(size + 8);
+        for (std::size_t i = 0; i < size; i += 8) {
+            const uint64_t v = rng.next() & mask;
+            std::memcpy(&pristine[i], &v, 8);
+        }
+        auto run = [&](PathLevel level) {
+            arena.assign(pristine.begin(), pristine.begin() + std::ptrdiff_t(size));
+            LevelScope scope(level);
+            StreamScope streamScope(stream ? 0 : pelgra::filterStreamBytes);
+            return f.call(arena.data() + offA, arena.data() + offB, arena.data() + offD, length, args);
+        };
+        const int expected = run(PathLevel::Reference);
+        reference = arena;
+        for (PathLevel level : levels) {
+            const int got = run(level);
+            if (got != expected || arena != reference) {
+                std::size_t at = 0;
+                while (at < size && arena[at] == reference[at])
+                    ++at;
+                ADD_FAILURE() << f.name << " case " << n << " at level " << int(level) << ": length " << length
+                              << ", sources at " << offA << " and " << offB << ", dest at " << offD
+                              << (stream ? ", streaming" : "") << ", value " << int(args.value) << ", bits "
+                              << int(args.bits) << ": "
+                              << (got != expected ? "result differs"
+                                                  : "arena byte " + std::to_string(at) + " is " +
+                                                        std::to_string(arena[at]) + ", reference " +
+                                                        std::to_string(reference[at]));
+                return;
+            }
+        }
+    }
+}
+
+class FilterFastPath : public ::testing::TestWithParam<std::size_t> {};
+
+} // namespace
+
+TEST_P(FilterFastPath, MatchesTheReferenceLoop)
+{
+    const Filter &f = filters()[GetParam()];
+    runFilter(f, long(GetParam()) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FilterFastPath, ::testing::Range<std::size_t>(0, 27),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return std::string(filters()[info.param].name);
+                         });
+
+// Every quotient of two bytes, divisor 0 included, as one long buffer: the
+// division of the fast path must be exact for all of them.
+TEST(FilterFastPathDiv, EveryPairOfBytes)
+{
+    std::vector<unsigned char> a(65536), b(65536), fast(65536), slow(65536);
+    for (int i = 0; i < 65536; ++i) {
+        a[std::size_t(i)] = Uint8(i >> 8);
+        b[std::size_t(i)] = Uint8(i);
+    }
+    for (PathLevel level : {PathLevel::Sse2, PathLevel::Avx2}) {
+        if (level > pelgra::cpuPathLevel())
+            continue;
+        {
+            LevelScope scope(PathLevel::Reference);
+            SDL_imageFilterDiv(a.data(), b.data(), slow.data(), 65536);
+        }
+        {
+            LevelScope scope(level);
+            SDL_imageFilterDiv(a.data(), b.data(), fast.data(), 65536);
+        }
+        EXPECT_EQ(slow, fast) << "level " << int(level);
+    }
+}
