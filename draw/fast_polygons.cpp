@@ -1,11 +1,13 @@
 // Fast path of the even-odd scanline fill (polygons_p.h has the rule): the
-// same intersections, with each edge's 16.16 quotient carried from row to
-// row instead of divided anew. An edge is met on a run of consecutive rows
-// from its upper end, so on each row after the first its dividend grows by
-// exactly 65536 = whole * dy + rest, and quotient and remainder grow by
-// whole and rest, with one more when the remainder reaches dy. Dividends
-// that would wrap (edges of 32768 rows or more) and polygons with more
-// edges than the state below holds take the reference loop.
+// same intersections on the same rows (those of the clip rectangle), with
+// each edge's 16.16 quotient carried from row to row instead of divided
+// anew. An edge is met on a run of consecutive rows, from its upper end or
+// from the first row visited, where its quotient is divided once; on each
+// row after that its dividend grows by exactly 65536 = whole * dy + rest,
+// and quotient and remainder grow by whole and rest, with one more when the
+// remainder reaches dy. Dividends that would wrap (edges of 32768 rows or
+// more) and polygons with more edges than the state below holds take the
+// reference loop.
 #include "draw/fastpaths_p.h"
 #include "draw/polygons_p.h"
 
@@ -23,7 +25,8 @@ struct Edge {
 
 } // namespace
 
-bool fillPolygonFast(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, const SpanWriter &span, int &result)
+bool fillPolygonFast(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, int32_t top, int32_t bottom,
+                     const SpanWriter &span, int &result)
 {
     if (n > kMaxEdges)
         return false;
@@ -55,7 +58,8 @@ bool fillPolygonFast(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, 
         g.rest = 65536 % g.dy;
     }
     result = 0;
-    for (int32_t y = miny; y <= maxy; ++y) {
+    const int32_t first = miny > top ? miny : top, last = maxy < bottom ? maxy : bottom;
+    for (int32_t y = first; y <= last; ++y) {
         int found = 0;
         for (int e = 0; e < count; ++e) {
             Edge &g = edges[e];
@@ -67,9 +71,12 @@ bool fillPolygonFast(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, 
                 g.q += g.whole + carry;
                 g.r = r - (g.dy & -carry);
             } else {
-                // The first row of the edge's run is its upper end.
-                g.q = 0;
-                g.r = 0;
+                // The first row of the edge's run: its upper end (quotient
+                // 0), or the first row visited. The dividend stays below
+                // 2^31, the edge spanning fewer than 32768 rows.
+                const uint32_t dividend = uint32_t(y - g.ya) << 16;
+                g.q = int32_t(dividend / uint32_t(g.dy));
+                g.r = int32_t(dividend % uint32_t(g.dy));
             }
             g.row = y;
             buffer[found++] = Sint32(uint32_t(g.q) * uint32_t(g.dx) + (uint32_t(g.xa) << 16));

@@ -71,9 +71,12 @@ bool spanWriterServes(const SDL_Surface *dst);
 // when no fast path serves.
 bool sortIntersectionsFast(Sint32 *v, int count);
 
-// The even-odd fill of filledPolygonColor into spans (fast_polygons.cpp),
-// with result the OR of the span results; false when no fast path serves.
-bool fillPolygonFast(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, const SpanWriter &span, int &result);
+// The even-odd fill of filledPolygonColor into spans (fast_polygons.cpp)
+// on the rows top to bottom (those of the clip rectangle, as the reference
+// fill visits), with result the OR of the span results; false when no fast
+// path serves.
+bool fillPolygonFast(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, int32_t top, int32_t bottom,
+                     const SpanWriter &span, int &result);
 
 // Fast paths of the line walks (fast_lines.cpp), on the end points as
 // lines.cpp's walks take them.

@@ -136,7 +136,7 @@ int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int
     if (spanWriterServes(dst)) {
         const SpanWriter span(dst, color);
         int result;
-        if (fillPolygonFast(vx, vy, n, intersections, span, result))
+        if (fillPolygonFast(vx, vy, n, intersections, clip.top, clip.bottom, span, result))
             return result;
         return fillScanlines(vx, vy, n, intersections, clip.top, clip.bottom, span);
     }

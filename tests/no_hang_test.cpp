@@ -1,8 +1,10 @@
 // Work that must stay proportional to what a call can draw. The scanline
-// fill visits only the rows inside the clip rectangle, so a pie of the
-// largest radius (some 68000 vertices over 65535 rows) costs what its
-// visible rows cost, not billions of edge tests. Every test binary also
-// runs under the CTest time limit, which turns a hang into a failure.
+// fill, reference and fast path alike, visits only the rows inside the clip
+// rectangle, so a pie of the largest radius (some 68000 vertices over 65535
+// rows) or a polygon zigzagging over 32000 rows costs what its visible rows
+// cost, not billions of edge tests. Every test binary also runs under the
+// CTest time limit, which turns a hang into a failure; the fuzz corpus
+// holds such inputs for the fuzz runs' 2 s limit.
 #include <climits>
 #include <cmath>
 #include <tuple>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/pathlevel_p.h"
 #include "draw/polygons_p.h"
 #include "pelgra_draw.h"
 #include "surfaces.h"
@@ -88,4 +91,34 @@ TEST(NoHang, PieOfTheLargestRadiusOnASmallSurface)
     }
     EXPECT_EQ(0, texturedPolygon(s, vx.data(), vy.data(), int(vx.size()), pattern, 0, 0));
     EXPECT_NE(0u, s.changedPixels().size());
+}
+
+// Edges of almost 32768 rows met first far below their upper end: the fast
+// path starts their carried quotients on the first visible row, and must
+// draw what the reference draws there.
+TEST(NoHang, TallPolygonsOnASmallClipAtEveryLevel)
+{
+    std::vector<Sint16> vx, vy;
+    for (int i = 0; i < 40; ++i) {
+        vx.push_back(Sint16(i * 997 % 300 - 150));
+        vy.push_back(Sint16(i % 2 ? 16000 : -16000 + i));
+    }
+    std::vector<Uint32> reference;
+    for (pelgra::PathLevel level : {pelgra::PathLevel::Reference, pelgra::PathLevel::Scalar, pelgra::PathLevel::Sse2,
+                                    pelgra::PathLevel::Avx2}) {
+        SCOPED_TRACE(int(level));
+        pelgra::limitPathLevel(level);
+        TestSurface s(formatNamed("argb8888"), 40, 30, 4);
+        s.setClip(0, 10, 40, 10);
+        EXPECT_EQ(0, filledPolygonColor(s, vx.data(), vy.data(), int(vx.size()), 0x336699C0));
+        std::vector<Uint32> pixels;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                pixels.push_back(s.pixel(x, y));
+        if (reference.empty())
+            reference = pixels;
+        EXPECT_EQ(reference, pixels);
+        EXPECT_TRUE(s.unchangedOutsideClip());
+    }
+    pelgra::limitPathLevel(pelgra::PathLevel::Avx2);
 }
