@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "calls.h"
+#include "draw/pathlevel_p.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PGFUZZ_ASAN 1
@@ -63,6 +64,8 @@ Masks decodeMasks(Input &in, int bpp, int mode)
 }
 
 } // namespace
+
+void choosePathLevel(Input &in) { pelgra::limitPathLevel(pelgra::PathLevel(in.below(4))); }
 
 Canvas::Canvas(Input &in)
 {

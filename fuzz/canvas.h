@@ -17,6 +17,11 @@
 
 namespace pgfuzz {
 
+// Lowers the library's fast-path level to one picked by the input's first
+// byte (reference, scalar, SSE2 or AVX2, never above what the CPU runs), so
+// that every level meets every input.
+void choosePathLevel(Input &in);
+
 class Canvas {
 public:
     // Decodes the surface and points the input's coordinates at its clip
@@ -51,13 +56,15 @@ private:
     std::vector<SDL_Color> palette_;
 };
 
-// The body of a drawing target: decodes a canvas, then makes calls on it
+// The body of a drawing target: picks the path level and decodes a canvas,
+// then makes calls on it
 // until the input ends or a budget that keeps one input quick is spent,
 // checking the canvas after each. call(surface) returns false for a result
 // the function cannot give.
 template <class Call>
 void drawCalls(const char *target, Input &in, Call call)
 {
+    choosePathLevel(in);
     Canvas canvas(in);
     if (canvas.surface() == nullptr)
         return;

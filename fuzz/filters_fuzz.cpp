@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "calls.h"
-#include "input.h"
+#include "canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     pgfuzz::Input in(data, size);
+    pgfuzz::choosePathLevel(in);
     for (int n = 0; n < 16 && !in.empty(); ++n) {
         const pgcalls::Filter &f = pgcalls::kFilters[in.below(pgcalls::kFilterCount)];
         const pgcalls::FilterArgs args = pgcalls::filterArgs(in);

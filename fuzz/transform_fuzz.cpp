@@ -221,6 +221,7 @@ bool call(pgfuzz::Input &in, SDL_Surface *src, int n)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     pgfuzz::Input in(data, size);
+    pgfuzz::choosePathLevel(in);
     pgfuzz::Canvas source(in);
     if (source.surface() == nullptr)
         return 0;

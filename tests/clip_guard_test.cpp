@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/pathlevel_p.h"
 #include "fenced.h"
 #include "fuzz/calls.h"
 #include "surfaces.h"
@@ -81,7 +82,8 @@ bool sanitized()
 constexpr int kSurfaces = 250, kCallsPerSurface = 450;
 
 // Draws kCallsPerSurface random calls on each of kSurfaces fenced surfaces
-// of every format, random sizes, slack and clip rectangles.
+// of every format, random sizes, slack and clip rectangles, at every level
+// of the fast paths in turn.
 template <class Call>
 void hammer(const char *family, uint64_t seed, Call call)
 {
@@ -89,11 +91,15 @@ void hammer(const char *family, uint64_t seed, Call call)
         signal(SIGSEGV, reportFault);
         signal(SIGBUS, reportFault);
     }
+    struct LevelReset {
+        ~LevelReset() { pelgra::limitPathLevel(pelgra::PathLevel::Avx2); }
+    } levelReset;
     Rng rng(seed);
     for (int n = 0; n < kSurfaces; ++n) {
         const Format &fmt = allFormats()[std::size_t(n) % allFormats().size()];
         const int w = rng.range(1, 40), h = rng.range(1, 30), slack = rng.range(0, 7);
         FencedSurface s(fmt, w, h, slack, rng.next());
+        pelgra::limitPathLevel(pelgra::PathLevel(n / 9 % 4));
         if (rng.range(0, 3) != 0) {
             SDL_Rect r{rng.hostile16(0, w - 1), rng.hostile16(0, h - 1), Uint16(rng.range(0, w + 2)),
                        Uint16(rng.range(0, h + 2))};
