@@ -12,7 +12,9 @@
 //   int side()           a glyph side: mostly small, sometimes one that
 //                        no surface can hold, 0 or negative
 //   bool heavy()         whether a call whose work grows with a radius of
-//                        thousands (a pie of some 68000 vertices) may run
+//                        more than 128 may run (a pie of radius r is a
+//                        polygon of about 2 r vertices, each scanned on
+//                        every visible row)
 // Arguments are read into locals (or braced lists, which C++ evaluates in
 // order) before the call, so an input makes the same calls whatever order
 // a compiler evaluates function arguments in.
@@ -384,7 +386,7 @@ bool callCurve(SDL_Surface *s, A &a)
         // Pies: r2 is the start angle; the end angle and the fill flag follow.
         const Sint16 end = a.size16();
         const Uint8 filled = a.u8();
-        if (r1 > 2048 && !a.heavy())
+        if (r1 > 128 && !a.heavy())
             return true;
         switch (op) {
         case 12: return doPieColor(s, p.x, p.y, r1, r2, end, c, filled) == circle;

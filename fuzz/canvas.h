@@ -69,6 +69,8 @@ void drawCalls(const char *target, Input &in, Call call)
     if (canvas.surface() == nullptr)
         return;
     const int budget = canvas.area() <= 64 * 64 ? 64 : 12;
+    // A heavy call's work grows with the rows it can draw on.
+    in.allowHeavy(canvas.surface()->clip_rect.h > 64 ? 1 : 2);
     for (int n = 0; n < budget && !in.empty(); ++n) {
         if (!call(canvas.surface()))
             canvas.fail(target, n, "result the function cannot give", 0);

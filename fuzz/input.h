@@ -71,8 +71,9 @@ public:
     }
     int side();
     double real();
-    // Two heavy calls an input, to keep it quick.
+    // A few heavy calls an input, to keep it quick (see calls.h).
     bool heavy() { return heavyLeft_ > 0 && heavyLeft_-- > 0; }
+    void allowHeavy(int calls) { heavyLeft_ = calls; }
 
 private:
     Sint16 pick16(int lo, int hi);
