@@ -4,7 +4,7 @@
 // layout, rows with slack and at any byte alignment, mirrored or not,
 // nearest and smooth, at the reference level and at every level this CPU
 // has. The whole target buffer (pixels, row slack and guard bytes) must be
-// equal, and the source unchanged. Case n is seeded with n;
+// equal, and the source unchanged; sources end where their memory ends. Case n is seeded with n;
 // PELGRA_FASTPATH_CASE=n runs just that case.
 #include <cmath>
 #include <cstdlib>
@@ -48,6 +48,34 @@ TransformCase sized(Rng &rng, int sw, int sh, int dw, int dh)
     return s;
 }
 
+// A source whose last pixel is the last byte of its allocation, so that
+// the sanitizer sees any read past the source, with random bytes, slack
+// between rows and a start at any byte alignment.
+class TightSource {
+public:
+    TightSource(const Format &fmt, int w, int h, int slack, int misalign, Rng &rng)
+        : bytes_(std::size_t(misalign) + std::size_t(w * 4 + slack) * std::size_t(h - 1) + std::size_t(w) * 4)
+    {
+        for (std::size_t i = 0; i < bytes_.size(); i += 8) {
+            const uint64_t v = rng.next();
+            std::memcpy(&bytes_[i], &v, bytes_.size() - i < 8 ? bytes_.size() - i : 8);
+        }
+        pristine_ = bytes_;
+        surface_ = SDL_CreateRGBSurfaceFrom(bytes_.data() + misalign, w, h, 32, w * 4 + slack, fmt.rmask, fmt.gmask,
+                                            fmt.bmask, fmt.amask);
+    }
+    ~TightSource() { SDL_FreeSurface(surface_); }
+    TightSource(const TightSource &) = delete;
+    TightSource &operator=(const TightSource &) = delete;
+
+    SDL_Surface *get() const { return surface_; }
+    bool unchanged() const { return bytes_ == pristine_; }
+
+private:
+    std::vector<Uint8> bytes_, pristine_;
+    SDL_Surface *surface_ = nullptr;
+};
+
 // Runs `cases` cases, each made by make from its generator.
 void runCases(const char *salt, const std::function<TransformCase(Rng &)> &make, long cases = kCases)
 {
@@ -59,10 +87,8 @@ void runCases(const char *salt, const std::function<TransformCase(Rng &)> &make,
         Rng rng(base ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
         const TransformCase s = make(rng);
         const Format &fmt = wideFormat(n);
-        Canvas src(fmt, s.sw, s.sh, rng.range(0, 2) == 0 ? 0 : rng.range(1, 9), rng.range(0, 7), rng);
+        TightSource src(fmt, s.sw, s.sh, rng.range(0, 2) == 0 ? 0 : rng.range(1, 9), rng.range(0, 7), rng);
         Canvas dst(fmt, s.dw, s.dh, rng.range(0, 2) == 0 ? 0 : rng.range(1, 9), rng.range(0, 7), rng);
-        src.reset();
-        const std::vector<Uint8> source = src.bytes();
         dst.reset();
         int expected;
         {
@@ -80,8 +106,8 @@ void runCases(const char *salt, const std::function<TransformCase(Rng &)> &make,
             std::string diff = dst.whereDiffers(reference);
             if (diff.empty() && got != expected)
                 diff = "result differs";
-            if (diff.empty() && !src.whereDiffers(source).empty())
-                diff = "source changed: " + src.whereDiffers(source);
+            if (diff.empty() && !src.unchanged())
+                diff = "the source changed";
             if (!diff.empty()) {
                 ADD_FAILURE() << salt << " case " << n << " at level " << int(level) << ": " << fmt.name << " "
                               << s.sw << "x" << s.sh << " to " << s.dw << "x" << s.dh << ", " << s.what << ": "

@@ -102,8 +102,8 @@ private:
     alignas(32) uint8_t bytes_[2][kBand * 4];
 };
 
-// pos holds each target column's source position, whole pixels in the
-// upper 16 bits; every column's right neighbour lies inside the source.
+// pos holds each target column's source position as zoom_across_* takes
+// it; every column's right neighbour lies inside the source.
 void smoothBands(const SDL_Surface *src, SDL_Surface *dst, const uint32_t *pos, const int *ty, bool flipX, bool flipY,
                  AcrossFn across, DownFn down)
 {
@@ -138,6 +138,8 @@ bool zoomNearestFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const in
     if (level < PathLevel::Scalar)
         return false;
     const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
+    // Entry 1 is the step itself: exactly two pixels halve the row.
+    const bool halves = dw > 1 && tx[1] == 0x20000;
     // The column table is the reference's own, spent by this call: entry x
     // becomes the source column of target column x, read before the entry
     // after it is overwritten.
@@ -156,7 +158,7 @@ bool zoomNearestFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const in
             while (y + rows < dh && (ty[y + rows] >> 16) == 0)
                 ++rows;
             zoom_nearest_rows_avx2(rowAddress(src, flipY ? sh - 1 - j : j), sw, rowAddress(dst, y), dst->pitch, rows,
-                                   tx, dw);
+                                   tx, dw, halves);
             y += rows;
             if (y < dh)
                 j += ty[y] >> 16;
@@ -185,22 +187,23 @@ bool zoomSmoothFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int
         return false;
 #if PELGRA_X86_SIMD
     const int32_t sw = src->w, dw = dst->w;
-    // Whole positions must fit 16 bits; a source one pixel wide has no
-    // right neighbour to read.
-    if (level >= PathLevel::Sse2 && sw >= 2 && sw <= 32768) {
+    // Byte offsets into a row must fit 16 bits; a source one pixel wide has
+    // no right neighbour to read.
+    if (level >= PathLevel::Sse2 && sw >= 2 && sw <= 16384) {
         // The steps keep the last column's right neighbour inside; should
         // they not, the scalar rows below clamp it.
         int32_t last = 0;
         for (int32_t x = 1; x < dw; ++x)
             last += tx[x] >> 16;
         if (last + 1 < sw) {
-            // Entry x becomes the source position of target column x, read
-            // before the entry after it is overwritten.
+            // Entry x becomes the source position of target column x as
+            // the kernels take it, read before the entry after it is
+            // overwritten.
             Uint32 *pos = reinterpret_cast<Uint32 *>(tx);
             Uint32 i = 0;
             for (int32_t x = 0; x < dw; ++x) {
                 const Uint32 advance = Uint32(tx[x + 1] >> 16);
-                pos[x] = i << 16 | Uint32(tx[x] & 0xFFFF);
+                pos[x] = Uint32(tx[x] & 0xFFFF) << 16 | i * 4;
                 i += advance;
             }
             const bool avx2 = level >= PathLevel::Avx2;

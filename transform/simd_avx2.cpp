@@ -63,7 +63,7 @@ inline void pairs(const uint8_t *a, const uint8_t *b, const uint8_t *c, const ui
     c1 = select(v, kSecond);
 }
 
-inline const uint8_t *pixelAt(const uint8_t *in, uint32_t pos) { return in + std::ptrdiff_t(pos >> 16) * 4; }
+inline const uint8_t *pixelAt(const uint8_t *in, uint32_t pos) { return in + (pos & 0xFFFF); }
 
 inline __m256i lanes(uint32_t first, uint32_t step)
 {
@@ -90,20 +90,42 @@ inline __m256i nearestEight(const uint8_t *in, int32_t sw, const int32_t *cols)
     return _mm256_i32gather_epi32(reinterpret_cast<const int *>(in), c, 4);
 }
 
+// Columns exactly two apart: the even pixels of two loads, in order or
+// (mirrored) in reverse.
+inline __m256i everyOther(const uint8_t *in, int32_t sw, const int32_t *cols)
+{
+    const int32_t a = cols[0], b = cols[7];
+    if (a < b ? a > sw - 16 : b > sw - 16)
+        return nearestEight(in, sw, cols);
+    const float *from = reinterpret_cast<const float *>(in + std::ptrdiff_t(a < b ? a : b) * 4);
+    const __m256 lo = _mm256_loadu_ps(from), hi = _mm256_loadu_ps(from + 8);
+    if (a < b)
+        return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                        _MM_SHUFFLE(3, 1, 2, 0));
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(0, 2, 0, 2))),
+                                    _MM_SHUFFLE(0, 2, 1, 3));
+}
+
+inline __m256i eight(const uint8_t *in, int32_t sw, const int32_t *cols, bool halves)
+{
+    return halves ? everyOther(in, sw, cols) : nearestEight(in, sw, cols);
+}
+
 } // namespace
 
 // Each result is stored into every row that repeats it, instead of copying
 // rows back.
 void zoom_nearest_rows_avx2(const uint8_t *in, int32_t sw, uint8_t *out, std::ptrdiff_t pitch, int32_t rows,
-                            const int32_t *cols, int32_t n)
+                            const int32_t *cols, int32_t n, bool halves)
 {
     int32_t x = 0;
     if (rows == 1) {
         for (; x + 8 <= n; x += 8)
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + std::ptrdiff_t(x) * 4), nearestEight(in, sw, cols + x));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + std::ptrdiff_t(x) * 4),
+                                eight(in, sw, cols + x, halves));
     } else {
         for (; x + 8 <= n; x += 8) {
-            const __m256i v = nearestEight(in, sw, cols + x);
+            const __m256i v = eight(in, sw, cols + x, halves);
             uint8_t *o = out + std::ptrdiff_t(x) * 4;
             for (int32_t r = 0; r < rows; ++r, o += pitch)
                 _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), v);
@@ -122,7 +144,7 @@ void zoom_across_avx2(const uint8_t *in, uint8_t *out, const uint32_t *pos, int3
     int32_t x = 0;
     for (; x + 8 <= n; x += 8) {
         const uint32_t *q = pos + x;
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+        const __m256i p = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(q)), 16);
         __m256i a0, a1, b0, b1;
         pairs(pixelAt(in, q[0]), pixelAt(in, q[1]), pixelAt(in, q[4]), pixelAt(in, q[5]), a0, a1);
         pairs(pixelAt(in, q[2]), pixelAt(in, q[3]), pixelAt(in, q[6]), pixelAt(in, q[7]), b0, b1);

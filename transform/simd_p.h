@@ -27,14 +27,17 @@ namespace pelgra {
 
 // Nearest pixel: pixel x of out, and of the rows - 1 rows after it (pitch
 // bytes apart), is pixel cols[x] of in, for x < n. cols runs up or down by
-// steps of any size; every entry is below sw, the width of in.
+// steps of any size, exactly 2 pixels each where halves is set; every
+// entry is below sw, the width of in.
 void zoom_nearest_rows_avx2(const uint8_t *in, int32_t sw, uint8_t *out, std::ptrdiff_t pitch, int32_t rows,
-                            const int32_t *cols, int32_t n);
+                            const int32_t *cols, int32_t n, bool halves);
 
 // Interpolation along a row: pixel x of the result is c0 + floor((c1 - c0) *
-// f / 65536) per byte, c0 the pixel pos[x] >> 16 of in, c1 the pixel after
-// it, f = pos[x] & 0xFFFF, for x < n; both pixels must lie in the row.
-// With reverse the result of pixel x lands at pixel n - 1 - x of out.
+// f / 65536) per byte, for x < n, where the low 16 bits of pos[x] are the
+// byte offset of c0 in in, c1 is the pixel after it (both must lie in the
+// row) and f = pos[x] >> 16. (The offset comes first so that it loads as a
+// 16-bit word without a shift.) With reverse the result of pixel x lands at
+// pixel n - 1 - x of out.
 void zoom_across_sse2(const uint8_t *in, uint8_t *out, const uint32_t *pos, int32_t n, bool reverse);
 void zoom_across_avx2(const uint8_t *in, uint8_t *out, const uint32_t *pos, int32_t n, bool reverse);
 

@@ -40,12 +40,12 @@ inline void pairs(const uint8_t *a, const uint8_t *b, __m128i &c0, __m128i &c1)
     c1 = _mm_unpackhi_epi8(s, zero);
 }
 
-inline const uint8_t *pixelAt(const uint8_t *in, uint32_t pos) { return in + std::ptrdiff_t(pos >> 16) * 4; }
+inline const uint8_t *pixelAt(const uint8_t *in, uint32_t pos) { return in + (pos & 0xFFFF); }
 
 void acrossPixel(const uint8_t *in, uint32_t pos, uint8_t *out)
 {
     const uint8_t *c = pixelAt(in, pos);
-    const int32_t f = int32_t(pos & 0xFFFF);
+    const int32_t f = int32_t(pos >> 16);
     for (int k = 0; k < 4; ++k)
         out[k] = uint8_t(c[k] + ((c[k + 4] - c[k]) * f >> 16));
 }
@@ -56,7 +56,7 @@ void zoom_across_sse2(const uint8_t *in, uint8_t *out, const uint32_t *pos, int3
 {
     int32_t x = 0;
     for (; x + 4 <= n; x += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pos + x));
+        const __m128i p = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pos + x)), 16);
         __m128i c0, c1, d0, d1;
         pairs(pixelAt(in, pos[x]), pixelAt(in, pos[x + 1]), c0, c1);
         pairs(pixelAt(in, pos[x + 2]), pixelAt(in, pos[x + 3]), d0, d1);
