@@ -213,6 +213,42 @@ void peerImage(const std::string &key, const std::string &impl, double goal, int
     addCase(std::move(c));
 }
 
+// What the surface-making call spends besides its pixel work: its inner
+// routine into a ready target (the same pixels; the ratio is the share of
+// the whole call that is pixel work), and SDL_CreateRGBSurface with
+// SDL_FreeSurface of the target alone (SDL clears the new pixels).
+void frameRows(const std::string &key, int w, int h, std::function<void(SDL_Surface *)> inner)
+{
+    Case ready;
+    ready.key = key;
+    ready.impl = "into ready target";
+    ready.unit = "image";
+    ready.run = [inner, w, h] { inner(readyTarget(w, h).surface); };
+    ready.produce = [inner, w, h] {
+        clearSurface(readyTarget(w, h).surface);
+        inner(readyTarget(w, h).surface);
+        return capture(readyTarget(w, h).surface);
+    };
+    addCase(std::move(ready));
+    Case make;
+    make.key = key;
+    make.impl = "target creation";
+    make.unit = "image";
+    // A new target holds no ink at all.
+    make.tol = Tolerance{255, 1.0, 0.0, 1.0};
+    const auto create = [w, h] {
+        return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    };
+    make.run = [create] { SDL_FreeSurface(create()); };
+    make.produce = [create] {
+        SDL_Surface *s = create();
+        Image img = capture(s);
+        SDL_FreeSurface(s);
+        return img;
+    };
+    addCase(std::move(make));
+}
+
 void zoomWorkload(const std::string &key, int side, double zoom, bool smooth, double goal)
 {
     const int out = int(side * zoom);
@@ -229,6 +265,7 @@ void zoomWorkload(const std::string &key, int side, double zoom, bool smooth, do
             SDL_Rect from{0, 0, Uint16(side), Uint16(side)}, to{0, 0, Uint16(out), Uint16(out)};
             SDL_SoftStretch(source(side), &from, readyTarget(out, out).surface, &to);
         });
+    frameRows(key, out, out, [side, smooth](SDL_Surface *t) { zoomSurfaceRGBA(source(side), t, 0, 0, smooth ? 1 : 0); });
 }
 
 void rotateWorkload(const std::string &key, bool smooth, double goal)
@@ -250,6 +287,14 @@ void rotateWorkload(const std::string &key, bool smooth, double goal)
     peerImage(key, smooth ? "pixman BILINEAR" : "pixman NEAREST", goal, out, out, [mv, smooth, out] {
         pixmanTransform(side, mv.data(), smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, PIXMAN_REPEAT_NONE,
                         out, out);
+    });
+    // The steps as the rotation derives them at zoom 1.
+    int w, h;
+    double cosZoom, sinZoom;
+    rotozoomSurfaceSizeTrig(side, side, angle, 1.0, 1.0, &w, &h, &cosZoom, &sinZoom);
+    const int sinStep = int(65536 * sinZoom), cosStep = int(65536 * cosZoom);
+    frameRows(key, out, out, [smooth, sinStep, cosStep, out](SDL_Surface *t) {
+        transformSurfaceRGBA(source(512), t, out / 2, out / 2, sinStep, cosStep, 0, 0, smooth ? 1 : 0);
     });
 }
 

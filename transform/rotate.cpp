@@ -32,24 +32,6 @@
 namespace pelgra {
 namespace {
 
-// The position of target pixel (0, 0), and the steps, as wrapping 32-bit
-// values.
-struct Mapping {
-    Uint32 x0, y0, cosStep, sinStep;
-
-    Mapping(int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t centerX, int32_t centerY, int32_t sinStep_,
-            int32_t cosStep_)
-        : cosStep(Uint32(cosStep_)), sinStep(Uint32(sinStep_))
-    {
-        const Uint32 cx = Uint32(centerX), cy = Uint32(centerY);
-        x0 = (Uint32(sw) - Uint32(dw)) * 32768u + cx * 65536u - cx * cosStep + cy * sinStep;
-        y0 = (Uint32(sh) - Uint32(dh)) * 32768u + cy * 65536u - cx * sinStep - cy * cosStep;
-    }
-};
-
-inline int32_t wholePart(Uint32 v) { return int32_t(v) >> 16; }
-inline int32_t fraction(Uint32 v) { return int32_t(v & 0xFFFF); }
-
 // Walks the target in rows from the top, pixels from the left, calling
 // visit(x, y, X, Y) with each pixel's source position.
 template <class Visit>
@@ -93,28 +75,19 @@ Neighbours neighbours(const SDL_Surface *src, int32_t xs, int32_t ys)
     return {a, b, b, b};
 }
 
+inline Uint8 *pixelRGBA(SDL_Surface *dst, int32_t x, int32_t y) { return rowAddress(dst, y) + std::ptrdiff_t(x) * 4; }
+
 void transformNearestRGBA(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY)
 {
-    const int32_t sw = src->w, sh = src->h;
     forEachPosition(m, dst->w, dst->h, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {
-        // 64 bits: sw - 1 - xs overflows int for the widest sources.
-        const int64_t xs = flipX ? int64_t(sw) - 1 - wholePart(X) : wholePart(X);
-        const int64_t ys = flipY ? int64_t(sh) - 1 - wholePart(Y) : wholePart(Y);
-        if (xs >= 0 && xs < sw && ys >= 0 && ys < sh)
-            storeRGBA(dst, x, y, loadRGBA(src, int32_t(xs), int32_t(ys)));
+        rotateNearestPixel(src, pixelRGBA(dst, x, y), X, Y, flipX, flipY);
     });
 }
 
 void transformSmoothRGBA(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m)
 {
-    const int32_t sw = src->w, sh = src->h;
-    forEachPosition(m, dst->w, dst->h, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {
-        const int32_t xs = wholePart(X), ys = wholePart(Y);
-        if (xs < -1 || xs >= sw || ys < -1 || ys >= sh)
-            return;
-        const Neighbours n = neighbours(src, xs, ys);
-        storeRGBA(dst, x, y, bilinear(n.c00, n.c01, n.c10, n.c11, fraction(X), fraction(Y)));
-    });
+    forEachPosition(m, dst->w, dst->h,
+                    [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) { rotateSmoothPixel(src, pixelRGBA(dst, x, y), X, Y); });
 }
 
 // Whether the mapping of every target pixel fits 32 bits, so that nothing
@@ -134,6 +107,29 @@ bool positionsFit(int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t center
 }
 
 } // namespace
+
+void rotateNearestPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y, bool flipX, bool flipY)
+{
+    const int32_t sw = src->w, sh = src->h;
+    // 64 bits: sw - 1 - xs overflows int for the widest sources.
+    const int64_t xs = flipX ? int64_t(sw) - 1 - wholePart(X) : wholePart(X);
+    const int64_t ys = flipY ? int64_t(sh) - 1 - wholePart(Y) : wholePart(Y);
+    if (xs >= 0 && xs < sw && ys >= 0 && ys < sh) {
+        const ColorRGBA c = loadRGBA(src, int32_t(xs), int32_t(ys));
+        std::memcpy(out, &c, 4);
+    }
+}
+
+void rotateSmoothPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y)
+{
+    const int32_t xs = wholePart(X), ys = wholePart(Y);
+    if (xs < -1 || xs >= src->w || ys < -1 || ys >= src->h)
+        return;
+    const Neighbours n = neighbours(src, xs, ys);
+    const ColorRGBA c = bilinear(n.c00, n.c01, n.c10, n.c11, fraction(X), fraction(Y));
+    std::memcpy(out, &c, 4);
+}
+
 } // namespace pelgra
 
 using namespace pelgra;
@@ -147,10 +143,12 @@ void transformSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int centerX, int c
     if (src->w <= 0 || src->h <= 0 || dst->w <= 0 || dst->h <= 0)
         return;
     const Mapping m(src->w, src->h, dst->w, dst->h, centerX, centerY, sinStep, cosStep);
-    if (smooth)
-        transformSmoothRGBA(src, dst, m);
-    else
+    if (smooth) {
+        if (!transformSmoothFast(src, dst, m))
+            transformSmoothRGBA(src, dst, m);
+    } else if (!transformNearestFast(src, dst, m, flipX != 0, flipY != 0)) {
         transformNearestRGBA(src, dst, m, flipX != 0, flipY != 0);
+    }
 }
 
 void transformSurfaceY(SDL_Surface *src, SDL_Surface *dst, int centerX, int centerY, int sinStep,

@@ -138,10 +138,40 @@ private:
 };
 
 // Fast paths of the 32-bit zoom loops (fast_zoom.cpp), on the reference's
-// step tables; false when none serves and the reference must run. The
-// nearest one uses up the column table tx (it is rewritten).
+// step tables; false when none serves and the reference must run. Both use
+// up the column table tx (it is rewritten).
 bool zoomNearestFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY);
-bool zoomSmoothFast(const SDL_Surface *src, SDL_Surface *dst, const int *tx, const int *ty, bool flipX, bool flipY);
+bool zoomSmoothFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY);
+
+// ---- Rotation ------------------------------------------------------------
+
+// The source position of target pixel (0, 0) of a rotation, and the steps,
+// as wrapping 32-bit values (rotate.cpp has the mapping).
+struct Mapping {
+    Uint32 x0, y0, cosStep, sinStep;
+
+    Mapping(int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t centerX, int32_t centerY, int32_t sinStep_,
+            int32_t cosStep_)
+        : cosStep(Uint32(cosStep_)), sinStep(Uint32(sinStep_))
+    {
+        const Uint32 cx = Uint32(centerX), cy = Uint32(centerY);
+        x0 = (Uint32(sw) - Uint32(dw)) * 32768u + cx * 65536u - cx * cosStep + cy * sinStep;
+        y0 = (Uint32(sh) - Uint32(dh)) * 32768u + cy * 65536u - cx * sinStep - cy * cosStep;
+    }
+};
+
+inline int32_t wholePart(Uint32 v) { return int32_t(v) >> 16; }
+inline int32_t fraction(Uint32 v) { return int32_t(v & 0xFFFF); }
+
+// One target pixel of the 32-bit rotation at source position (X, Y), stored
+// at out or, where the rules write nothing there, left alone.
+void rotateNearestPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y, bool flipX, bool flipY);
+void rotateSmoothPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y);
+
+// Fast paths of the 32-bit rotation (fast_rotate.cpp); false when none
+// serves and the reference must run.
+bool transformNearestFast(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY);
+bool transformSmoothFast(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m);
 
 // The plain zoom of an opened working source by magnitudes zoomX, zoomY
 // (mirrored where flipX, flipY): zoomSurface after its sign handling, also
