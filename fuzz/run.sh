@@ -34,14 +34,19 @@ run_one() {
     "$out/$t.new" "$root/fuzz/corpus/$t" >"$out/$t.log" 2>&1
 }
 
-running=0
+# A pool of JOBS: each target starts as soon as one before it has ended.
+pids=""
+alive() {
+  n=0
+  for p in $pids; do
+    if kill -0 "$p" 2>/dev/null; then n=$((n + 1)); fi
+  done
+  echo "$n"
+}
 for t in $targets; do
+  while [ "$(alive)" -ge "$jobs" ]; do sleep 1; done
   run_one "$t" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait
-    running=0
-  fi
+  pids="$pids $!"
 done
 wait
 
