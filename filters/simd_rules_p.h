@@ -15,14 +15,14 @@
 // - Division multiplies by the processor's approximate reciprocal, whose
 //   relative error is documented as at most 1.5 * 2^-12, and truncates.
 //   In 32-bit lanes the dividend is 65536 (a + 1/2) and the divisor
-//   65536 b + 1, both exact in single precision; their quotient is
-//   (a + 1/2) / (b + 2^-16). For b >= 1 that lies above q = a / b
-//   (truncated) by at least (1/2 - q * 2^-16) / b > 0.49 / b and below
-//   q + 1 by more than 1/(2b), while the value itself is below 256 / b: a
-//   relative error up to 0.49 / 256 (five times the reciprocal's, plus one
-//   rounded product) still truncates to q. A zero divisor gives at least
-//   32768, which packing caps at 255, its stored byte. Nothing is divided
-//   by zero and no conversion overflows.
+//   65536 b + 1, both exact in single precision, so the product estimates
+//   (a + 1/2) / (b + 2^-16). For b >= 1 that lies more than 0.49 / b above
+//   q = a / b (truncated) and more than 1/(2b) below q + 1, and it is below
+//   256 / b: a relative error up to 0.49 / 256, five times the reciprocal's
+//   bound with room left for the rounded product, still truncates to q. A
+//   zero divisor gives at least 32768, which packing caps at 255, its
+//   stored byte. Nothing is divided by zero, no conversion overflows, and
+//   no lane meets an infinity or a NaN.
 // - NormalizeLinear, where its line stays within 32 bits (see
 //   fast_filters.cpp), works on bytes: the stored byte is 255 on one side
 //   of a threshold and the low 8 bits of s * factor + constant elsewhere,
