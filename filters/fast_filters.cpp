@@ -37,6 +37,35 @@ bool disjoint(const void *src, const void *dest, std::size_t length)
     return d >= s + length || s >= d + length;
 }
 
+// NormalizeLinear's v(s) = s * factor + (offset - base * factor) modulo 2^32
+// is the exact line c + s f (c and f those words as signed values) wherever
+// the line stays within 32 bits; within them at s = 0 and s = 255, it stays
+// within them throughout. Then v > 255 holds on one side of a threshold
+// only, found by bisection since the line is monotonic, and below 255 the
+// stored byte is the low byte of the line.
+void straighten(FilterConstants &k)
+{
+    const int64_t f = int32_t(k.factor), c = int32_t(k.offset - k.base * k.factor);
+    const int64_t last = c + 255 * f;
+    if (last < INT32_MIN || last > INT32_MAX)
+        return;
+    auto capped = [=](int s) { return c + s * f > 255; };
+    // capped(s) == first for every s <= lo, and differs for every s >= hi.
+    const bool first = capped(0);
+    int lo = 0, hi = 256;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (capped(mid) == first ? lo : hi) = mid;
+    }
+    k.straight = true;
+    if (hi < 256) {
+        k.threshold = uint8_t(hi);
+        k.flip = first ? 0xFF : 0;
+    } else {
+        k.threshold = 0;  // s >= 0 always holds
+        k.flip = first ? 0 : 0xFF;
+    }
+}
 
 } // namespace
 
@@ -61,7 +90,10 @@ unsigned fastOneSource(OneSourceFilter f, const unsigned char *a, unsigned char 
     if (k == nullptr || !stepsAgree(a, dest, k->step))
         return 0;
     const bool stream = length >= filterStreamBytes && disjoint(a, dest, length);
-    return unsigned(k->one[f](a, dest, length, c, stream));
+    FilterConstants constants = c;
+    if (f == kFilterNormalizeLinear && length >= k->step)
+        straighten(constants);
+    return unsigned(k->one[f](a, dest, length, constants, stream));
 }
 
 } // namespace pelgra

@@ -46,7 +46,8 @@ struct V256 {
     static R minS32(R a, R b) { return _mm256_min_epi32(a, b); }
     static R mullo32(R a, R b) { return _mm256_mullo_epi32(a, b); }
     static __m256 cvtF32(R a) { return _mm256_cvtepi32_ps(a); }
-    static __m256 divF(__m256 a, __m256 b) { return _mm256_div_ps(a, b); }
+    static __m256 mulF(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+    static __m256 rcpF(__m256 a) { return _mm256_rcp_ps(a); }
     static R cvttI32(__m256 a) { return _mm256_cvttps_epi32(a); }
 };
 

@@ -32,6 +32,11 @@ struct FilterConstants {
     int bits = 0;        // shift count, already checked
     uint8_t low = 0, high = 0;
     uint32_t base = 0, factor = 0, offset = 0;
+    // Set by the fast path's entry for NormalizeLinear when its line does
+    // not wrap: v > 255 exactly where (s >= threshold) differs from flip
+    // (0 or 0xFF).
+    bool straight = false;
+    uint8_t threshold = 0, flip = 0;
 };
 
 // Each kernel processes whole steps from the start of the buffers, loading

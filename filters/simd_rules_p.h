@@ -12,13 +12,23 @@
 //   unsigned saturation and subtracting it again caps them).
 // - Byte shifts shift 16-bit lanes and clear the bits that crossed over; a
 //   saturating left shift overflows exactly when s > 255 >> bits.
-// - Division goes through single precision: a quotient of two bytes that is
-//   not whole lies at least 1/255 from the next whole number, far beyond the
-//   rounding of one division, so truncation gives the integer quotient. Zero
-//   divisors are divided as 1 and their bytes set to 255 afterwards, so no
-//   division by zero is ever executed.
-// - NormalizeLinear computes in 32-bit lanes with the same wrapping
-//   multiply and add as the reference (see there).
+// - Division multiplies by the processor's approximate reciprocal, whose
+//   relative error is documented as at most 1.5 * 2^-12, and truncates.
+//   In 32-bit lanes the dividend is 65536 (a + 1/2) and the divisor
+//   65536 b + 1, both exact in single precision, so the product estimates
+//   (a + 1/2) / (b + 2^-16). For b >= 1 that lies more than 0.49 / b above
+//   q = a / b (truncated) and more than 1/(2b) below q + 1, and it is below
+//   256 / b: a relative error up to 0.49 / 256, five times the reciprocal's
+//   bound with room left for the rounded product, still truncates to q. A
+//   zero divisor gives at least 32768, which packing caps at 255, its
+//   stored byte. Nothing is divided by zero, no conversion overflows, and
+//   no lane meets an infinity or a NaN.
+// - NormalizeLinear, where its line stays within 32 bits (see
+//   fast_filters.cpp), works on bytes: the stored byte is 255 on one side
+//   of a threshold and the low 8 bits of s * factor + constant elsewhere,
+//   which depend on the low 8 bits of factor and constant only. Otherwise
+//   it computes in 32-bit lanes with the same wrapping multiply and add as
+//   the reference (see there).
 #ifndef PELGRA_FILTERS_SIMD_RULES_P_H
 #define PELGRA_FILTERS_SIMD_RULES_P_H
 
@@ -85,18 +95,19 @@ template <class V> struct Div
 {
     R<V> operator()(R<V> a, R<V> b) const
     {
-        const R<V> z = V::zero();
-        const R<V> zeroDivisor = V::eq8(b, z);
-        const R<V> d = V::maxU8(b, V::splat8(1));
+        const R<V> z = V::zero(), halves = V::splat16(0x8000), ones = V::splat16(1);
         const R<V> a16[2] = {V::unpackLo8(a, z), V::unpackHi8(a, z)};
-        const R<V> d16[2] = {V::unpackLo8(d, z), V::unpackHi8(d, z)};
+        const R<V> b16[2] = {V::unpackLo8(b, z), V::unpackHi8(b, z)};
+        // The dividend's 32768 and the divisor's 1 are the low halves of the
+        // 32-bit lanes; a and b their high halves.
+        auto quotients = [](R<V> n, R<V> d) {
+            return V::cvttI32(V::mulF(V::cvtF32(n), V::rcpF(V::cvtF32(d))));
+        };
         R<V> q16[2];
-        for (int h = 0; h < 2; ++h) {
-            const R<V> q0 = V::cvttI32(V::divF(V::cvtF32(V::unpackLo16(a16[h], z)), V::cvtF32(V::unpackLo16(d16[h], z))));
-            const R<V> q1 = V::cvttI32(V::divF(V::cvtF32(V::unpackHi16(a16[h], z)), V::cvtF32(V::unpackHi16(d16[h], z))));
-            q16[h] = V::packS32(q0, q1);
-        }
-        return V::or_(V::packUs16(q16[0], q16[1]), zeroDivisor);
+        for (int h = 0; h < 2; ++h)
+            q16[h] = V::packS32(quotients(V::unpackLo16(halves, a16[h]), V::unpackLo16(ones, b16[h])),
+                                quotients(V::unpackHi16(halves, a16[h]), V::unpackHi16(ones, b16[h])));
+        return V::packUs16(q16[0], q16[1]);
     }
 };
 
@@ -232,6 +243,27 @@ template <class V> struct NormalizeLinear
     }
 };
 
+// The same over a line that does not wrap: 255 where (s >= threshold)
+// differs from flip, the low byte of s * factor + constant elsewhere. The
+// even bytes' products are the low bytes of 16-bit products of whole lanes;
+// the odd ones', the high bytes of products of the lanes' high bytes.
+template <class V> struct NormalizeLinearStraight
+{
+    R<V> factor, constant, threshold, flip;
+    explicit NormalizeLinearStraight(const FilterConstants &k)
+        : factor(V::splat16(uint16_t(k.factor & 0xFF))), constant(V::splat8(uint8_t(k.offset - k.base * k.factor))),
+          threshold(V::splat8(k.threshold)), flip(V::splat8(k.flip))
+    {
+    }
+    R<V> operator()(R<V> s) const
+    {
+        const R<V> even = evenBytes<V>(V::mullo16(s, factor));
+        const R<V> odd = V::mullo16(V::andnot(V::splat16(0x00FF), s), factor);
+        const R<V> capped = V::xor_(V::eq8(V::maxU8(s, threshold), s), flip);
+        return V::or_(V::add8(V::or_(even, odd), constant), capped);
+    }
+};
+
 // ---- Kernels --------------------------------------------------------------------
 
 // One step per iteration: apply(i) loads step i of the sources and returns
@@ -269,6 +301,13 @@ std::size_t oneSource(const uint8_t *a, uint8_t *dest, std::size_t length, const
     return steps<V>(dest, length, stream, [&](std::size_t i) { return rule(V::load(a + i)); });
 }
 
+template <class V>
+std::size_t normalizeLinear(const uint8_t *a, uint8_t *dest, std::size_t length, const FilterConstants &k, bool stream)
+{
+    return k.straight ? oneSource<V, NormalizeLinearStraight<V>>(a, dest, length, k, stream)
+                      : oneSource<V, NormalizeLinear<V>>(a, dest, length, k, stream);
+}
+
 // Constant: the tables are initialised without running code of their file.
 template <class V>
 constexpr FilterKernels kernels()
@@ -283,7 +322,7 @@ constexpr FilterKernels kernels()
          oneSource<V, ShiftRight<V>>, oneSource<V, ShiftRightUint<V>>, oneSource<V, MultByByte<V>>,
          oneSource<V, ShiftRightAndMultByByte<V>>, oneSource<V, ShiftLeftByte<V>>,
          oneSource<V, ShiftLeftUint<V>>, oneSource<V, ShiftLeft<V>>, oneSource<V, Binarize<V>>,
-         oneSource<V, ClipToRange<V>>, oneSource<V, NormalizeLinear<V>>},
+         oneSource<V, ClipToRange<V>>, normalizeLinear<V>},
     };
 }
 

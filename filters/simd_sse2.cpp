@@ -60,7 +60,8 @@ struct V128 {
                                   _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
     }
     static __m128 cvtF32(R a) { return _mm_cvtepi32_ps(a); }
-    static __m128 divF(__m128 a, __m128 b) { return _mm_div_ps(a, b); }
+    static __m128 mulF(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+    static __m128 rcpF(__m128 a) { return _mm_rcp_ps(a); }
     static R cvttI32(__m128 a) { return _mm_cvttps_epi32(a); }
 };
 

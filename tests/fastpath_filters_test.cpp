@@ -5,6 +5,10 @@
 // the overlap of dest with the sources (apart, the same, a few bytes before
 // or after), the constants, and whether stores bypass the caches. Case n of
 // a filter is seeded with n; PELGRA_FASTPATH_CASE=n runs just that case.
+// Div, whose fast path divides approximately, is also checked on every pair
+// of bytes; NormalizeLinear, whose fast path picks its form from the
+// arguments, on every byte value under extreme and edge arguments.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -111,6 +115,16 @@ struct StreamScope {
     std::size_t saved;
 };
 
+// The SIMD levels this CPU has.
+std::vector<PathLevel> simdLevels()
+{
+    std::vector<PathLevel> levels;
+    for (PathLevel l : {PathLevel::Sse2, PathLevel::Avx2})
+        if (l <= pelgra::cpuPathLevel())
+            levels.push_back(l);
+    return levels;
+}
+
 int wide(Rng &rng)
 {
     return rng.range(0, 3) == 0 ? int(rng.u32()) : rng.range(-300, 300);
@@ -147,10 +161,7 @@ void runFilter(const Filter &f, long salt)
 {
     const char *only = std::getenv("PELGRA_FASTPATH_CASE");
     const long first = only ? std::atol(only) : 0, last = only ? first + 1 : kCases;
-    std::vector<PathLevel> levels;
-    for (PathLevel l : {PathLevel::Sse2, PathLevel::Avx2})
-        if (l <= pelgra::cpuPathLevel())
-            levels.push_back(l);
+    const std::vector<PathLevel> levels = simdLevels();
     std::vector<unsigned char> pristine, reference, arena;
     for (long n = first; n < last; ++n) {
         Rng rng(uint64_t(salt) << 40 ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
@@ -222,26 +233,179 @@ INSTANTIATE_TEST_SUITE_P(All, FilterFastPath, ::testing::Range<std::size_t>(0, 2
                              return std::string(filters()[info.param].name);
                          });
 
-// Every quotient of two bytes, divisor 0 included, as one long buffer: the
-// division of the fast path must be exact for all of them.
+namespace {
+
+enum class Dest { Apart, OnA, OnB };
+
+// SDL_imageFilterDiv at `level` on copies of a and b (one spare byte each,
+// so that no buffer is empty), into a third buffer or in place over one of
+// them: the bytes of all three afterwards.
+std::vector<unsigned char> divided(PathLevel level, std::vector<unsigned char> a, std::vector<unsigned char> b,
+                                   Dest dest)
+{
+    const unsigned length = unsigned(a.size());
+    a.push_back(0x5A);
+    b.push_back(0xA5);
+    std::vector<unsigned char> out(length + 1, 0x3C);
+    unsigned char *d = dest == Dest::OnA ? a.data() : dest == Dest::OnB ? b.data() : out.data();
+    {
+        LevelScope scope(level);
+        EXPECT_EQ(SDL_imageFilterDiv(a.data(), b.data(), d, length), 0);
+    }
+    a.insert(a.end(), b.begin(), b.end());
+    a.insert(a.end(), out.begin(), out.end());
+    return a;
+}
+
+const char *name(Dest d) { return d == Dest::Apart ? "apart" : d == Dest::OnA ? "on srcA" : "on srcB"; }
+
+} // namespace
+
+// Every quotient of two bytes, divisor 0 included, as one long buffer, into
+// another buffer and in place over either source.
 TEST(FilterFastPathDiv, EveryPairOfBytes)
 {
-    std::vector<unsigned char> a(65536), b(65536), fast(65536), slow(65536);
+    std::vector<unsigned char> a(65536), b(65536);
     for (int i = 0; i < 65536; ++i) {
         a[std::size_t(i)] = Uint8(i >> 8);
         b[std::size_t(i)] = Uint8(i);
     }
-    for (PathLevel level : {PathLevel::Sse2, PathLevel::Avx2}) {
-        if (level > pelgra::cpuPathLevel())
-            continue;
-        {
-            LevelScope scope(PathLevel::Reference);
-            SDL_imageFilterDiv(a.data(), b.data(), slow.data(), 65536);
+    for (Dest dest : {Dest::Apart, Dest::OnA, Dest::OnB}) {
+        const std::vector<unsigned char> reference = divided(PathLevel::Reference, a, b, dest);
+        for (PathLevel level : simdLevels())
+            EXPECT_EQ(divided(level, a, b, dest), reference) << "level " << int(level) << ", dest " << name(dest);
+    }
+}
+
+// Every length up to two AVX2 steps, then buffers of a MiB stored
+// through the caches and past them; sources with many zero divisors in some.
+TEST(FilterFastPathDiv, EveryShortLengthAndLargeBuffers)
+{
+    auto fill = [](Rng &rng, std::size_t n, bool small) {
+        std::vector<unsigned char> v(n);
+        for (unsigned char &c : v)
+            c = small ? Uint8(rng.u8() & 3) : rng.u8();
+        return v;
+    };
+    for (unsigned length = 0; length <= 64; ++length)
+        for (int round = 0; round < 8; ++round) {
+            Rng rng(uint64_t(length) << 8 | uint64_t(round));
+            const std::vector<unsigned char> a = fill(rng, length, round == 1), b = fill(rng, length, round >= 2);
+            for (Dest dest : {Dest::Apart, Dest::OnA, Dest::OnB}) {
+                const std::vector<unsigned char> reference = divided(PathLevel::Reference, a, b, dest);
+                for (PathLevel level : simdLevels())
+                    ASSERT_EQ(divided(level, a, b, dest), reference)
+                        << "length " << length << ", round " << round << ", level " << int(level) << ", dest "
+                        << name(dest);
+            }
         }
-        {
+    Rng rng(7);
+    const std::size_t large = (std::size_t(1) << 20) + 13;
+    const std::vector<unsigned char> a = fill(rng, large, false), b = fill(rng, large, false);
+    for (bool stream : {false, true}) {
+        StreamScope streamScope(stream ? 0 : large + 1);
+        for (Dest dest : {Dest::Apart, Dest::OnA, Dest::OnB}) {
+            const std::vector<unsigned char> reference = divided(PathLevel::Reference, a, b, dest);
+            for (PathLevel level : simdLevels())
+                EXPECT_EQ(divided(level, a, b, dest), reference)
+                    << "large, level " << int(level) << ", dest " << name(dest) << (stream ? ", streaming" : "");
+        }
+    }
+}
+
+namespace {
+
+struct Range {
+    int fromLow, fromHigh, toLow, toHigh;
+};
+
+// v = c + s f with fromLow 0 and fromHigh 1 (factor f, offset c), given as
+// 64-bit values and wrapped to 32 bits like the filter's own arithmetic.
+Range line(int64_t c, int64_t f)
+{
+    return {0, 1, int(int32_t(uint32_t(c))), int(int32_t(uint32_t(c + f)))};
+}
+
+// Factors of every size: small, near powers of two, and those whose line
+// over 0..255 just fits 32 bits or just does not.
+int64_t edgeFactor(Rng &rng)
+{
+    switch (rng.range(0, 3)) {
+    case 0: return rng.range(-300, 300);
+    case 1: return (rng.range(0, 1) ? 1 : -1) * ((int64_t(1) << rng.range(0, 31)) + rng.range(-2, 2));
+    case 2: return (rng.range(0, 1) ? 1 : -1) * (int64_t(INT32_MAX) / 255 + rng.range(-2, 2));
+    default: return int32_t(rng.u32());
+    }
+}
+
+// Offsets that put 255 between two bytes' values or exactly on one, or
+// end the line at the edges of 32 bits.
+int64_t edgeOffset(Rng &rng, int64_t f)
+{
+    const int64_t s = rng.range(0, 256), nudge = rng.range(-2, 2);
+    switch (rng.range(0, 3)) {
+    case 0: return 255 - s * f + nudge;
+    case 1: return int64_t(INT32_MAX) - 255 * f + nudge;
+    case 2: return int64_t(INT32_MIN) - 255 * f + nudge;
+    default: return int32_t(rng.u32());
+    }
+}
+
+} // namespace
+
+// NormalizeLinear depends on each byte's value alone, so one buffer holding
+// every value (at any offset, with a tail) checks an argument set entirely:
+// the extremes of int, widths and quotients that overflow, then lines whose
+// threshold falls at or between any two bytes, rising, falling or flat, and
+// whose ends lie just inside or just outside 32 bits.
+TEST(FilterFastPathNormalizeLinear, EveryByteUnderEdgeArguments)
+{
+    const std::vector<Range> extremes = {
+        {INT_MIN, INT_MAX, INT_MIN, INT_MAX}, {INT_MAX, INT_MIN, 0, 255},   {0, 1, INT_MIN, INT_MAX},
+        {0, 1, INT_MAX, INT_MIN},            {INT_MIN, -1, 0, INT_MIN},     {-1, INT_MIN, INT_MIN, 0},
+        {INT_MAX, 0, INT_MAX, 0},            {0, 255, 0, 255},              {255, 0, 0, 255},
+        {50, 200, 0, 255},                   {0, 1, 256, 256},              {0, 1, 255, 255},
+        {0, 1, -1, -1},                      {0, -1, INT_MAX, INT_MIN},     {1, 0, INT_MIN, INT_MIN + 1},
+        {INT_MIN, INT_MIN + 1, 0, INT_MAX},  {INT_MAX - 1, INT_MAX, -5, 300}, {-100, 100, INT_MIN, INT_MAX},
+    };
+    const std::vector<PathLevel> levels = simdLevels();
+    std::vector<unsigned char> source(256 + 80), reference, fast;
+    auto check = [&](const Range &r, Rng &rng, long n) {
+        const std::size_t offset = std::size_t(rng.range(0, 32));
+        const unsigned length = unsigned(256 + rng.range(0, 40));
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = Uint8(i - offset);
+        auto run = [&](PathLevel level, std::vector<unsigned char> &out) {
+            out.assign(source.size(), 0x77);
             LevelScope scope(level);
-            SDL_imageFilterDiv(a.data(), b.data(), fast.data(), 65536);
+            return SDL_imageFilterNormalizeLinear(source.data() + offset, out.data() + offset, length, r.fromLow,
+                                                  r.fromHigh, r.toLow, r.toHigh);
+        };
+        const int expected = run(PathLevel::Reference, reference);
+        for (PathLevel level : levels) {
+            const int got = run(level, fast);
+            if (got != expected || fast != reference) {
+                ADD_FAILURE() << "set " << n << " at level " << int(level) << ": (" << r.fromLow << ", " << r.fromHigh
+                              << ", " << r.toLow << ", " << r.toHigh << ")";
+                return false;
+            }
         }
-        EXPECT_EQ(slow, fast) << "level " << int(level);
+        return true;
+    };
+    Rng rng(11);
+    for (std::size_t i = 0; i < extremes.size(); ++i)
+        if (!check(extremes[i], rng, -long(i) - 1))
+            return;
+    for (long n = 0; n < kCases; ++n) {
+        Rng caseRng(uint64_t(n) * 0x9E3779B97F4A7C15ull + 5);
+        Range r;
+        if (caseRng.range(0, 7) == 0) {
+            r = {int(caseRng.u32()), int(caseRng.u32()), int(caseRng.u32()), int(caseRng.u32())};
+        } else {
+            const int64_t f = edgeFactor(caseRng);
+            r = line(edgeOffset(caseRng, f), f);
+        }
+        if (!check(r, caseRng, n))
+            return;
     }
 }
