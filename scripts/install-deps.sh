@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, when they are missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: test demo bench fuzz)
+# Usage: scripts/install-deps.sh GROUP...   (groups: test demo bench fuzz valgrind)
 set -eu
 
 pkgs=""
