@@ -42,11 +42,11 @@ void blend_row_16(uint8_t *p, int32_t count, const Blend16 &b, uint32_t alpha)
 namespace {
 
 // Palette pixels: the blended colour of an index depends on nothing but the
-// index, so each index met is blended and mapped once per rectangle.
+// index, so each index met is blended (by the reference's Blender) once per
+// rectangle.
 void blend_rect_pal8(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel, Uint32 alpha)
 {
-    const SDL_PixelFormat *fmt = dst->format;
-    const SDL_Color s = paletteColor(fmt, pixel);
+    const Blender blender(dst->format, pixel);
     Uint8 mapped[256];
     uint64_t known[4] = {0, 0, 0, 0};
     for (int32_t y = y1; y <= y2; ++y) {
@@ -54,10 +54,8 @@ void blend_rect_pal8(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32
         for (int32_t x = x1; x <= x2; ++x, ++p) {
             const Uint8 i = *p;
             if ((known[i >> 6] >> (i & 63) & 1) == 0) {
-                const SDL_Color d = paletteColor(fmt, i);
-                mapped[i] = Uint8(SDL_MapRGB(fmt, Uint8(blendChannel(d.r, s.r, alpha)),
-                                             Uint8(blendChannel(d.g, s.g, alpha)),
-                                             Uint8(blendChannel(d.b, s.b, alpha))));
+                mapped[i] = i;
+                blender.apply(&mapped[i], alpha);
                 known[i >> 6] |= uint64_t(1) << (i & 63);
             }
             *p = mapped[i];
