@@ -64,8 +64,7 @@ template <bool Bytes32>
 class AaWriter {
 public:
     AaWriter(SDL_Surface *dst, Uint32 color)
-        : dst_(dst), clip_(dst), map_(dst, color), a_(color & 0xFF),
-          keep_(dst->format->Rmask | dst->format->Gmask | dst->format->Bmask | dst->format->Amask)
+        : dst_(dst), clip_(dst), map_(dst, color), a_(color & 0xFF), keep_(channelBits(dst->format))
     {
     }
     void write(int32_t x, int32_t y, Uint32 weight)

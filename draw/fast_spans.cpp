@@ -191,7 +191,7 @@ bool blendRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t
     switch (cls) {
     case FormatClass::Bytes32:
         if (const Blend8888Fn blend = findPath(kBlend8888Paths, int(cls))) {
-            const Uint32 keep = fmt->Rmask | fmt->Gmask | fmt->Bmask | fmt->Amask;
+            const Uint32 keep = channelBits(fmt);
             for (int32_t y = y1; y <= y2 && count > 0; ++y)
                 blend(pixelAddress(dst, x1, y), count, pixel, keep, alpha);
             return true;
@@ -229,7 +229,7 @@ SpanWriter::SpanWriter(SDL_Surface *dst, Uint32 color)
     const FormatClass cls = classifyFormat(fmt);
     if (cls == FormatClass::Bytes32) {
         blend8888_ = findPath(kBlend8888Paths, int(cls));
-        keep_ = fmt->Rmask | fmt->Gmask | fmt->Bmask | fmt->Amask;
+        keep_ = channelBits(fmt);
     } else if (cls == FormatClass::Packed16) {
         blend16_ = findPath(kBlend16Paths, int(cls));
         src16_ = blend16For(fmt, pixel_);
