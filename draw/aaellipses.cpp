@@ -63,10 +63,8 @@ extern "C" {
 int aaellipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) noexcept
 {
     int result;
-    if (degenerateEllipse(dst, x, y, rx, ry, color, result))
+    if (settledEllipse(dst, x, y, rx, ry, color, result))
         return result;
-    if (besideClip(dst, x, y, rx, ry))
-        return 0;
     const AARegions steps = aaRegions(rx, ry);
     if (!lockSurface(dst))
         return -1;

@@ -23,33 +23,14 @@
 #include "draw/ellipses_p.h"
 
 namespace pelgra {
+namespace {
 
-bool degenerateEllipse(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color,
-                       int &result)
-{
-    if (rx < 0 || ry < 0)
-        result = -1;
-    else if (rx == 0)
-        result = vlineColor(dst, x, wrap16(y - ry), wrap16(y + ry), color);
-    else if (ry == 0)
-        result = hlineColor(dst, wrap16(x - rx), wrap16(x + rx), y, color);
-    else
-        return false;
-    return true;
-}
-
+// The shape's box x - rx .. x + rx, y - ry .. y + ry, its edges formed in
+// 16 bits, lies beside the clip rectangle.
 bool besideClip(const SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry)
 {
-    const SDL_Rect &c = dst->clip_rect;
-    const Sint16 left = wrap16(x - rx), right = wrap16(x + rx);
-    const Sint16 top = wrap16(y - ry), bottom = wrap16(y + ry);
-    const Sint16 xmin = c.x, xmax = wrap16(c.x + c.w - 1);
-    const Sint16 ymin = c.y, ymax = wrap16(c.y + c.h - 1);
-    return (left < xmin && right < xmin) || (left > xmax && right > xmax) ||
-           (top < ymin && bottom < ymin) || (top > ymax && bottom > ymax);
+    return besideClip16(dst->clip_rect, wrap16(x - rx), wrap16(x + rx), wrap16(y - ry), wrap16(y + ry));
 }
-
-namespace {
 
 // Marks "nothing plotted yet" in the ellipse walks: no offset reaches it.
 constexpr int32_t kNone = 65535;
@@ -156,22 +137,36 @@ int spanPair(SDL_Surface *dst, Sint16 x, Sint16 y, int32_t hw, int32_t oy, Uint3
     return first | hlineColor(dst, x1, x2, lowerFirst ? above : below, color);
 }
 
-// Locks around an outline, or reports why none is drawn: -1 for a failed
-// lock, 0 for a shape beside the clip rectangle.
-bool beginOutline(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, int &result)
+} // namespace
+
+bool settledEllipse(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color, int &result)
 {
-    if (besideClip(dst, x, y, rx, ry)) {
-        result = 0;
-        return false;
-    }
-    if (!lockSurface(dst)) {
+    if (rx < 0 || ry < 0)
         result = -1;
+    else if (rx == 0)
+        result = vlineColor(dst, x, wrap16(y - ry), wrap16(y + ry), color);
+    else if (ry == 0)
+        result = hlineColor(dst, wrap16(x - rx), wrap16(x + rx), y, color);
+    else if (besideClip(dst, x, y, rx, ry))
+        result = 0;
+    else
         return false;
-    }
     return true;
 }
 
-} // namespace
+bool settledCircle(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color, int &result)
+{
+    if (rad < 0)
+        result = -1;
+    else if (rad == 0)
+        result = pixelColor(dst, x, y, color);
+    else if (besideClip(dst, x, y, rad, rad))
+        result = 0;
+    else
+        return false;
+    return true;
+}
+
 } // namespace pelgra
 
 using namespace pelgra;
@@ -180,13 +175,11 @@ extern "C" {
 
 int circleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) noexcept
 {
-    if (rad < 0)
-        return -1;
-    if (rad == 0)
-        return pixelColor(dst, x, y, color);
     int result;
-    if (!beginOutline(dst, x, y, rad, rad, result))
+    if (settledCircle(dst, x, y, rad, color, result))
         return result;
+    if (!lockSurface(dst))
+        return -1;
     const PointWriter put(dst, color);
     traceCircle(rad, [&](Sint16 p, Sint16 q) {
         plot4(put, x, y, p, q);
@@ -204,10 +197,10 @@ int circleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 
 int ellipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) noexcept
 {
     int result;
-    if (degenerateEllipse(dst, x, y, rx, ry, color, result))
+    if (settledEllipse(dst, x, y, rx, ry, color, result))
         return result;
-    if (!beginOutline(dst, x, y, rx, ry, result))
-        return result;
+    if (!lockSurface(dst))
+        return -1;
     const PointWriter put(dst, color);
     int32_t lastB = kNone, lastA = kNone;
     if (rx > ry) {
@@ -248,13 +241,10 @@ int ellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint
 
 int filledCircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) noexcept
 {
-    if (rad < 0)
-        return -1;
-    if (rad == 0)
-        return pixelColor(dst, x, y, color);
-    if (besideClip(dst, x, y, rad, rad))
-        return 0;
-    int result = 0;
+    int result;
+    if (settledCircle(dst, x, y, rad, color, result))
+        return result;
+    result = 0;
     Sint16 lastQ = -1;
     traceCircle(rad, [&](Sint16 p, Sint16 q) {
         if (q != lastQ)
@@ -274,10 +264,8 @@ int filledCircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, 
 int filledEllipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color) noexcept
 {
     int result;
-    if (degenerateEllipse(dst, x, y, rx, ry, color, result))
+    if (settledEllipse(dst, x, y, rx, ry, color, result))
         return result;
-    if (besideClip(dst, x, y, rx, ry))
-        return 0;
     result = 0;
     int32_t lastB = kNone, lastA = kNone;
     if (rx > ry) {

@@ -10,16 +10,15 @@ namespace pelgra {
 // Settles the calls that draw no curve: a negative radius (rx tested first)
 // gives -1; rx 0 draws the column x, y - ry .. y + ry (one pixel when ry is
 // 0 too), ry 0 the row y, x - rx .. x + rx, each through the public span
-// drawer with its own clipping and locking. Returns true when it settled the
-// call, with its result in `result`.
-bool degenerateEllipse(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color,
-                       int &result);
+// drawer with its own clipping and locking; a box x - rx .. x + rx,
+// y - ry .. y + ry beside the clip rectangle (besideClip16, its edges formed
+// in 16 bits) gives 0. Returns true when it settled the call, with its
+// result in `result`.
+bool settledEllipse(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color, int &result);
 
-// True when the box x - rx .. x + rx, y - ry .. y + ry lies wholly left of,
-// right of, above or below the clip rectangle. Box edges and clip bounds
-// are formed and compared in 16 bits, so a box whose edge wraps round is
-// not rejected and is clipped point by point instead.
-bool besideClip(const SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry);
+// The same for a circle of radius rad: a negative one gives -1, 0 draws the
+// pixel (x, y) with pixelColor, and a box beside the clip rectangle gives 0.
+bool settledCircle(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color, int &result);
 
 // Step counts of the two regions of the anti-aliased trace (rx, ry >= 1):
 // od is the overdraw, one extra step per region for every 100 pixels of

@@ -4,25 +4,8 @@
 #include "draw/fastpaths_p.h"
 #include "draw/lines_p.h"
 
-#include <cstdlib>
-
 namespace pelgra {
 namespace {
-
-template <int Bpp>
-inline void storeAt(Uint8 *p, Uint32 pixel)
-{
-    if constexpr (Bpp == 1)
-        *p = Uint8(pixel);
-    else if constexpr (Bpp == 2)
-        store16(p, Uint16(pixel));
-    else if constexpr (Bpp == 3) {
-        p[0] = Uint8(pixel);
-        p[1] = Uint8(pixel >> 8);
-        p[2] = Uint8(pixel >> 16);
-    } else
-        store32(p, pixel);
-}
 
 // The reference walk with the store fixed at compile time. (Folding the
 // minor step into the pointer through a mask, without the branch, makes
@@ -32,7 +15,7 @@ void opaqueWalkBpp(Uint8 *p, std::ptrdiff_t major, std::ptrdiff_t minor, int32_t
 {
     int32_t e = 0;
     for (int32_t i = 1; i < n; ++i) {
-        storeAt<Bpp>(p, pixel);
+        storePixel(p, Bpp, pixel);
         e += m;
         std::ptrdiff_t step = major;
         if (e >= n) {
@@ -41,10 +24,8 @@ void opaqueWalkBpp(Uint8 *p, std::ptrdiff_t major, std::ptrdiff_t minor, int32_t
         }
         p += step;
     }
-    storeAt<Bpp>(p, pixel);
+    storePixel(p, Bpp, pixel);
 }
-
-inline int32_t sign(int32_t v) { return v < 0 ? -1 : 1; }
 
 // The pixel value of the colour at opacity o. Without an alpha channel SDL
 // maps every opacity to the same value, so that is mapped once; otherwise
@@ -83,8 +64,7 @@ template <bool Bytes32>
 class AaWriter {
 public:
     AaWriter(SDL_Surface *dst, Uint32 color)
-        : dst_(dst), clip_(dst), map_(dst, color), a_(color & 0xFF),
-          keep_(dst->format->Rmask | dst->format->Gmask | dst->format->Bmask | dst->format->Amask)
+        : dst_(dst), clip_(dst), map_(dst, color), a_(color & 0xFF), keep_(channelBits(dst->format))
     {
     }
     void write(int32_t x, int32_t y, Uint32 weight)
@@ -120,12 +100,7 @@ bool opaqueWalkFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_
     const int bpp = dst->format->BytesPerPixel;
     if (activePathLevel() < PathLevel::Scalar || bpp < 1 || bpp > 4)
         return false;
-    const int32_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
-    const std::ptrdiff_t stepX = std::ptrdiff_t(sign(x2 - x1)) * bpp;
-    const std::ptrdiff_t stepY = std::ptrdiff_t(sign(y2 - y1)) * dst->pitch;
-    const bool xMajor = adx >= ady;
-    const std::ptrdiff_t major = xMajor ? stepX : stepY, minor = xMajor ? stepY : stepX;
-    const int32_t n = (xMajor ? adx : ady) + 1, m = (xMajor ? ady : adx) + 1;
+    const auto [major, minor, n, m] = opaqueSteps(dst, x1, y1, x2, y2);
     Uint8 *p = pixelAddress(dst, x1, y1);
     switch (bpp) {
     case 1: opaqueWalkBpp<1>(p, major, minor, n, m, pixel); break;

@@ -42,11 +42,11 @@ void blend_row_16(uint8_t *p, int32_t count, const Blend16 &b, uint32_t alpha)
 namespace {
 
 // Palette pixels: the blended colour of an index depends on nothing but the
-// index, so each index met is blended and mapped once per rectangle.
+// index, so each index met is blended (by the reference's Blender) once per
+// rectangle.
 void blend_rect_pal8(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel, Uint32 alpha)
 {
-    const SDL_PixelFormat *fmt = dst->format;
-    const SDL_Color s = paletteColor(fmt, pixel);
+    const Blender blender(dst->format, pixel);
     Uint8 mapped[256];
     uint64_t known[4] = {0, 0, 0, 0};
     for (int32_t y = y1; y <= y2; ++y) {
@@ -54,10 +54,8 @@ void blend_rect_pal8(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32
         for (int32_t x = x1; x <= x2; ++x, ++p) {
             const Uint8 i = *p;
             if ((known[i >> 6] >> (i & 63) & 1) == 0) {
-                const SDL_Color d = paletteColor(fmt, i);
-                mapped[i] = Uint8(SDL_MapRGB(fmt, Uint8(blendChannel(d.r, s.r, alpha)),
-                                             Uint8(blendChannel(d.g, s.g, alpha)),
-                                             Uint8(blendChannel(d.b, s.b, alpha))));
+                mapped[i] = i;
+                blender.apply(&mapped[i], alpha);
                 known[i >> 6] |= uint64_t(1) << (i & 63);
             }
             *p = mapped[i];
@@ -193,7 +191,7 @@ bool blendRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t
     switch (cls) {
     case FormatClass::Bytes32:
         if (const Blend8888Fn blend = findPath(kBlend8888Paths, int(cls))) {
-            const Uint32 keep = fmt->Rmask | fmt->Gmask | fmt->Bmask | fmt->Amask;
+            const Uint32 keep = channelBits(fmt);
             for (int32_t y = y1; y <= y2 && count > 0; ++y)
                 blend(pixelAddress(dst, x1, y), count, pixel, keep, alpha);
             return true;
@@ -231,7 +229,7 @@ SpanWriter::SpanWriter(SDL_Surface *dst, Uint32 color)
     const FormatClass cls = classifyFormat(fmt);
     if (cls == FormatClass::Bytes32) {
         blend8888_ = findPath(kBlend8888Paths, int(cls));
-        keep_ = fmt->Rmask | fmt->Gmask | fmt->Bmask | fmt->Amask;
+        keep_ = channelBits(fmt);
     } else if (cls == FormatClass::Packed16) {
         blend16_ = findPath(kBlend16Paths, int(cls));
         src16_ = blend16For(fmt, pixel_);

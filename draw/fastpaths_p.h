@@ -86,6 +86,9 @@ bool opaqueWalkFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_
 // The pixel pairs of the anti-aliased walk from (xs, ys), under the lock.
 bool aaWalkFast(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color);
 
+// The bits of a pixel that some channel covers: the `keep` of blend8888.
+inline uint32_t channelBits(const SDL_PixelFormat *fmt) { return fmt->Rmask | fmt->Gmask | fmt->Bmask | fmt->Amask; }
+
 // One 32-bit pixel with whole-byte channels blended toward `pixel` with
 // opacity alpha: red and blue (bits 0..7 and 16..23), then green and the
 // top byte, as two 16-bit lanes of a 32-bit word each (see simd_p.h for why

@@ -80,17 +80,10 @@ bool truncOffset(double v, int32_t &out)
 // twice, and one more pass accepts.
 constexpr int kMaxClipPasses = 16;
 
-inline int32_t sign(int32_t v) { return v < 0 ? -1 : 1; }
-
 void opaqueWalk(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
 {
     const int bpp = dst->format->BytesPerPixel;
-    const int32_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
-    const std::ptrdiff_t stepX = std::ptrdiff_t(sign(x2 - x1)) * bpp;
-    const std::ptrdiff_t stepY = std::ptrdiff_t(sign(y2 - y1)) * dst->pitch;
-    const bool xMajor = adx >= ady;
-    const std::ptrdiff_t major = xMajor ? stepX : stepY, minor = xMajor ? stepY : stepX;
-    const int32_t n = (xMajor ? adx : ady) + 1, m = (xMajor ? ady : adx) + 1;
+    const auto [major, minor, n, m] = opaqueSteps(dst, x1, y1, x2, y2);
     Uint8 *p = pixelAddress(dst, x1, y1);
     int32_t e = 0;
     // The minor step after the last pixel is never taken, so the pointer
@@ -243,8 +236,9 @@ int aalineColorInt(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2,
     if (!lockSurface(dst))
         return -1;
     putColor(dst, x1, y1, color);
-    if (!aaWalkFast(dst, xs, ys, dx, dy, xe >= xs ? 1 : -1, color))
-        aaWalk(dst, xs, ys, dx, dy, xe >= xs ? 1 : -1, color);
+    const int32_t xdir = xe >= xs ? 1 : -1;
+    if (!aaWalkFast(dst, xs, ys, dx, dy, xdir, color))
+        aaWalk(dst, xs, ys, dx, dy, xdir, color);
     if (drawSecond)
         putColor(dst, x2, y2, color);
     unlockSurface(dst);

@@ -3,6 +3,8 @@
 #ifndef PELGRA_DRAW_LINES_P_H
 #define PELGRA_DRAW_LINES_P_H
 
+#include <cstdlib>
+
 #include "draw/pixels_p.h"
 
 namespace pelgra {
@@ -13,6 +15,24 @@ namespace pelgra {
 // outside it, so a caller draws from (x1, y1) to (x2, y2) as left. Returns 0
 // when nothing is visible, the four coordinates then being left unchanged.
 int clipSegment(const SDL_Surface *dst, Sint16 *x1, Sint16 *y1, Sint16 *x2, Sint16 *y2);
+
+// The direction of a step along v: -1 or +1 (also for 0).
+inline int32_t sign(int32_t v) { return v < 0 ? -1 : 1; }
+
+// The pointer steps of the opaque walk from (x1, y1) to (x2, y2): n pixels
+// along the major axis (x when |dx| >= |dy|), m along the minor one.
+struct OpaqueSteps {
+    std::ptrdiff_t major, minor;
+    int32_t n, m;
+};
+inline OpaqueSteps opaqueSteps(const SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const int32_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+    const std::ptrdiff_t stepX = std::ptrdiff_t(sign(x2 - x1)) * dst->format->BytesPerPixel;
+    const std::ptrdiff_t stepY = std::ptrdiff_t(sign(y2 - y1)) * dst->pitch;
+    const bool xMajor = adx >= ady;
+    return {xMajor ? stepX : stepY, xMajor ? stepY : stepX, (xMajor ? adx : ady) + 1, (xMajor ? ady : adx) + 1};
+}
 
 // The pixel pairs strictly between the end points of an anti-aliased line,
 // walked from (xs, ys), the end with the smaller y; the minor axis of a

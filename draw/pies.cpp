@@ -40,12 +40,9 @@ extern "C" {
 
 int doPieColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Sint16 start, Sint16 end, Uint32 color, Uint8 filled) noexcept
 {
-    if (rad < 0)
-        return -1;
-    if (rad == 0)
-        return pixelColor(dst, x, y, color);
-    if (besideClip(dst, x, y, rad, rad))
-        return 0;
+    int result;
+    if (settledCircle(dst, x, y, rad, color, result))
+        return result;
 
     const int startDeg = start % 360, endDeg = end % 360;
     const double r = rad, step = 3.0 / r;
@@ -75,7 +72,7 @@ int doPieColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Sint16 start, S
         vx[j] = arcCoordinate(x, std::cos(angle) * r);
         vy[j] = arcCoordinate(y, std::sin(angle) * r);
     }
-    const int result = filled ? filledPolygonColor(dst, vx, vy, n, color) : polygonColor(dst, vx, vy, n, color);
+    result = filled ? filledPolygonColor(dst, vx, vy, n, color) : polygonColor(dst, vx, vy, n, color);
     std::free(vx);
     return result;
 }

@@ -56,6 +56,19 @@ struct ClipBounds {
     }
 };
 
+// True when the box between x1 and x2 and between y1 and y2 (each pair in
+// either order) lies wholly left of, right of, above or below the clip
+// rectangle. Bounds are formed and compared in 16 bits, as SDL's rectangles
+// hold them, so a box whose edge wraps round is not rejected.
+inline bool besideClip16(const SDL_Rect &clip, Sint16 x1, Sint16 x2, Sint16 y1, Sint16 y2)
+{
+    const Sint16 left = clip.x, top = clip.y;
+    const Sint16 right = wrap16(int32_t(clip.x) + int32_t(clip.w) - 1);
+    const Sint16 bottom = wrap16(int32_t(clip.y) + int32_t(clip.h) - 1);
+    return (x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < top && y2 < top) ||
+           (y1 > bottom && y2 > bottom);
+}
+
 // ---- Memory access ----------------------------------------------------------
 
 // Surfaces made with SDL_CreateRGBSurfaceFrom may have any pitch and

@@ -19,6 +19,7 @@
 
 #include "draw/fastpaths_p.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -81,14 +82,8 @@ void sortIntersections(Sint32 *v, int count)
 {
     if (count < 2 || sortIntersectionsFast(v, count))
         return;
-    Sint32 lo = v[0], hi = v[0];
-    for (int i = 1; i < count; ++i) {
-        if (v[i] < lo)
-            lo = v[i];
-        if (v[i] > hi)
-            hi = v[i];
-    }
-    const bool wrapSafe = int64_t(hi) - int64_t(lo) <= INT32_MAX;
+    const auto [lo, hi] = std::minmax_element(v, v + count);
+    const bool wrapSafe = int64_t(*hi) - int64_t(*lo) <= INT32_MAX;
     std::qsort(v, std::size_t(count), sizeof(Sint32), wrapSafe ? pelgraPrimitivesCompareInt : compareOrdered);
 }
 

@@ -25,6 +25,7 @@
 #ifndef PELGRA_DRAW_POLYGONS_P_H
 #define PELGRA_DRAW_POLYGONS_P_H
 
+#include <algorithm>
 #include <utility>
 
 #include "draw/pixels_p.h"
@@ -72,13 +73,8 @@ template <class SpanDrawer>
 int fillScanlines(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, int32_t top, int32_t bottom,
                   SpanDrawer &&drawSpan)
 {
-    int32_t miny = vy[0], maxy = vy[0];
-    for (int i = 1; i < n; ++i) {
-        if (vy[i] < miny)
-            miny = vy[i];
-        if (vy[i] > maxy)
-            maxy = vy[i];
-    }
+    const auto [low, high] = std::minmax_element(vy, vy + n);
+    const int32_t miny = *low, maxy = *high;
     // The last-row rule below still takes the polygon's own last row.
     const int32_t first = miny > top ? miny : top, last = maxy < bottom ? maxy : bottom;
     int result = 0;

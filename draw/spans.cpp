@@ -58,15 +58,7 @@ namespace {
 bool clipVSpan(const SDL_Surface *dst, int32_t x, int32_t y1, int32_t y2, int32_t &ya, int32_t &yb)
 {
     const ClipBounds clip(dst);
-    ya = y1 < y2 ? y1 : y2;
-    yb = y1 < y2 ? y2 : y1;
-    if (x < clip.left || x > clip.right || yb < clip.top || ya > clip.bottom)
-        return false;
-    if (ya < clip.top)
-        ya = clip.top;
-    if (yb > clip.bottom)
-        yb = clip.bottom;
-    return ya <= yb;
+    return x >= clip.left && x <= clip.right && clipRange(clip.top, clip.bottom, y1, y2, ya, yb);
 }
 
 // Stores a pixel value into an already clipped row span, under the lock.

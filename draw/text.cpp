@@ -60,12 +60,7 @@ Sint16 add16(Sint16 a, int b)
 
 bool visible(const SDL_Rect &clip, Sint16 x, Sint16 y, int w, int h)
 {
-    const Sint16 left = clip.x, top = clip.y;
-    const Sint16 right = wrap16(int32_t(clip.x) + int32_t(clip.w) - 1);
-    const Sint16 bottom = wrap16(int32_t(clip.y) + int32_t(clip.h) - 1);
-    const Sint16 xEnd = add16(x, w), yEnd = add16(y, h);
-    return !((x < left && xEnd < left) || (x > right && xEnd > right) ||
-             (y < top && yEnd < top) || (y > bottom && yEnd > bottom));
+    return !besideClip16(clip, x, add16(x, w), y, add16(y, h));
 }
 
 // Writes every pixel of the glyph: the colour where the font has ink, 0
