@@ -43,16 +43,21 @@ inline Uint8 *rowAddress(const SDL_Surface *s, int32_t y)
     return static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
 }
 
+inline Uint8 *pixelRGBA(const SDL_Surface *s, int32_t x, int32_t y)
+{
+    return rowAddress(s, y) + std::ptrdiff_t(x) * 4;
+}
+
 inline ColorRGBA loadRGBA(const SDL_Surface *s, int32_t x, int32_t y)
 {
     ColorRGBA c;
-    std::memcpy(&c, rowAddress(s, y) + std::ptrdiff_t(x) * 4, 4);
+    std::memcpy(&c, pixelRGBA(s, x, y), 4);
     return c;
 }
 
 inline void storeRGBA(SDL_Surface *s, int32_t x, int32_t y, ColorRGBA c)
 {
-    std::memcpy(rowAddress(s, y) + std::ptrdiff_t(x) * 4, &c, 4);
+    std::memcpy(pixelRGBA(s, x, y), &c, 4);
 }
 
 inline ColorY *pixelY(const SDL_Surface *s, int32_t x, int32_t y)
