@@ -90,6 +90,15 @@ inline Uint8 bilinearChannel(int32_t c00, int32_t c01, int32_t c10, int32_t c11,
     return Uint8(t1 + ((t2 - t1) * fy >> 16));
 }
 
+// The second index of a bilinear pair along an axis of `size` pixels: i + 1
+// where it has weight (fraction != 0) and exists, otherwise i itself. A
+// neighbour of weight 0 is not read, and a source one pixel wide or high
+// has none.
+inline int32_t nextIndex(int32_t i, int32_t fraction, int32_t size)
+{
+    return fraction != 0 && i + 1 < size ? i + 1 : i;
+}
+
 inline ColorRGBA bilinear(ColorRGBA c00, ColorRGBA c01, ColorRGBA c10, ColorRGBA c11, int32_t fx, int32_t fy)
 {
     return ColorRGBA{bilinearChannel(c00.r, c01.r, c10.r, c11.r, fx, fy),
