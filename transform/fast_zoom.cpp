@@ -39,7 +39,7 @@ void smoothRow(const Uint8 *row0, const Uint8 *row1, Uint8 *out, const int *tx, 
     int32_t i = 0;
     for (int32_t x = 0; x < dw; ++x) {
         const int32_t fx = tx[x] & 0xFFFF;
-        const int32_t i1 = fx != 0 && i + 1 < sw ? i + 1 : i;
+        const int32_t i1 = nextIndex(i, fx, sw);
         Uint8 a[4], b[4], c[4], d[4], o[4];
         std::memcpy(a, row0 + std::ptrdiff_t(i) * 4, 4);
         std::memcpy(b, row0 + std::ptrdiff_t(i1) * 4, 4);
@@ -58,7 +58,7 @@ void smoothScalar(const SDL_Surface *src, SDL_Surface *dst, const int *tx, const
     int32_t j = 0;
     for (int32_t y = 0; y < dh; ++y) {
         const int32_t fy = ty[y] & 0xFFFF;
-        const int32_t j1 = fy != 0 && j + 1 < sh ? j + 1 : j;
+        const int32_t j1 = nextIndex(j, fy, sh);
         smoothRow(rowAddress(src, j), rowAddress(src, j1), rowAddress(dst, flipY ? dh - 1 - y : y), tx, sw, dw, fy,
                   flipX);
         j += ty[y + 1] >> 16;
@@ -115,7 +115,7 @@ void smoothBands(const SDL_Surface *src, SDL_Surface *dst, const uint32_t *pos, 
         int32_t j = 0;
         for (int32_t y = 0; y < dh; ++y) {
             const int32_t fy = ty[y] & 0xFFFF;
-            const int32_t j1 = fy != 0 && j + 1 < sh ? j + 1 : j;
+            const int32_t j1 = nextIndex(j, fy, sh);
             Uint8 *out = rowAddress(dst, flipY ? dh - 1 - y : y) + at;
             const uint8_t *a = rows.row(j, j1);
             // With one row the rule gives t1.

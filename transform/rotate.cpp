@@ -75,8 +75,6 @@ Neighbours neighbours(const SDL_Surface *src, int32_t xs, int32_t ys)
     return {a, b, b, b};
 }
 
-inline Uint8 *pixelRGBA(SDL_Surface *dst, int32_t x, int32_t y) { return rowAddress(dst, y) + std::ptrdiff_t(x) * 4; }
-
 void transformNearestRGBA(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY)
 {
     forEachPosition(m, dst->w, dst->h, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {

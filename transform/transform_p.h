@@ -43,16 +43,21 @@ inline Uint8 *rowAddress(const SDL_Surface *s, int32_t y)
     return static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
 }
 
+inline Uint8 *pixelRGBA(const SDL_Surface *s, int32_t x, int32_t y)
+{
+    return rowAddress(s, y) + std::ptrdiff_t(x) * 4;
+}
+
 inline ColorRGBA loadRGBA(const SDL_Surface *s, int32_t x, int32_t y)
 {
     ColorRGBA c;
-    std::memcpy(&c, rowAddress(s, y) + std::ptrdiff_t(x) * 4, 4);
+    std::memcpy(&c, pixelRGBA(s, x, y), 4);
     return c;
 }
 
 inline void storeRGBA(SDL_Surface *s, int32_t x, int32_t y, ColorRGBA c)
 {
-    std::memcpy(rowAddress(s, y) + std::ptrdiff_t(x) * 4, &c, 4);
+    std::memcpy(pixelRGBA(s, x, y), &c, 4);
 }
 
 inline ColorY *pixelY(const SDL_Surface *s, int32_t x, int32_t y)
@@ -83,6 +88,15 @@ inline Uint8 bilinearChannel(int32_t c00, int32_t c01, int32_t c10, int32_t c11,
     const int32_t t1 = c00 + ((c01 - c00) * fx >> 16);
     const int32_t t2 = c10 + ((c11 - c10) * fx >> 16);
     return Uint8(t1 + ((t2 - t1) * fy >> 16));
+}
+
+// The second index of a bilinear pair along an axis of `size` pixels: i + 1
+// where it has weight (fraction != 0) and exists, otherwise i itself. A
+// neighbour of weight 0 is not read, and a source one pixel wide or high
+// has none.
+inline int32_t nextIndex(int32_t i, int32_t fraction, int32_t size)
+{
+    return fraction != 0 && i + 1 < size ? i + 1 : i;
 }
 
 inline ColorRGBA bilinear(ColorRGBA c00, ColorRGBA c01, ColorRGBA c10, ColorRGBA c11, int32_t fx, int32_t fy)

@@ -101,14 +101,12 @@ void zoomSmoothRGBA(const SDL_Surface *src, SDL_Surface *dst, const int *tx, con
     int32_t j = 0;
     for (int32_t y = 0; y < dh; ++y) {
         const int32_t fy = ty[y] & 0xFFFF;
-        // A neighbour of weight 0 is not read: a source one pixel wide or
-        // high has none.
-        const int32_t j1 = fy != 0 && j + 1 < sh ? j + 1 : j;
+        const int32_t j1 = nextIndex(j, fy, sh);
         const int32_t out = flipY ? dh - 1 - y : y;
         int32_t i = 0;
         for (int32_t x = 0; x < dw; ++x) {
             const int32_t fx = tx[x] & 0xFFFF;
-            const int32_t i1 = fx != 0 && i + 1 < sw ? i + 1 : i;
+            const int32_t i1 = nextIndex(i, fx, sw);
             storeRGBA(dst, flipX ? dw - 1 - x : x, out,
                       bilinear(loadRGBA(src, i, j), loadRGBA(src, i1, j), loadRGBA(src, i, j1),
                                loadRGBA(src, i1, j1), fx, fy));
