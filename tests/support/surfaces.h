@@ -117,6 +117,9 @@ std::string describe(const std::vector<std::pair<int, int>> &pixels);
 // (an oracle drawn on a copy against the shape under test).
 ::testing::AssertionResult samePixels(const TestSurface &a, const TestSurface &b);
 
+// Pixel values in row order, as pixel() gives them.
+std::vector<Uint32> pixelsOf(const TestSurface &s);
+
 // n random vertices for a w x h surface: near it, or hostile (Rng::hostile16
 // around the clip rectangle's edges) one time in three, or always when wild.
 void randomVertices(Rng &rng, const SDL_Rect &clip, int w, int h, int n, bool wild, std::vector<Sint16> &vx,
