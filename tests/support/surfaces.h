@@ -120,6 +120,29 @@ std::string describe(const std::vector<std::pair<int, int>> &pixels);
 // Pixel values in row order, as pixel() gives them.
 std::vector<Uint32> pixelsOf(const TestSurface &s);
 
+// The hostile-draw guard of a drawing family: a w x h surface of every
+// format, seeded from rng and with mustLock on every other one (the first
+// when lockFirst), takes `calls` calls of draw(s, i), which sets the clip,
+// draws and asserts that nothing outside the clip changed. The surface is
+// snapshotted after each call; a fatal failure ends the run.
+template <class Draw>
+void guardEveryFormat(Rng &rng, int w, int h, bool lockFirst, int calls, Draw draw)
+{
+    const auto &formats = allFormats();
+    for (std::size_t f = 0; f < formats.size(); ++f) {
+        SCOPED_TRACE(formats[f].name);
+        SurfaceOptions opt;
+        opt.mustLock = (f % 2 == 0) == lockFirst;
+        TestSurface s(formats[f], w, h, rng.next(), opt);
+        for (int i = 0; i < calls; ++i) {
+            draw(s, i);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            s.snapshot();
+        }
+    }
+}
+
 // n random vertices for a w x h surface: near it, or hostile (Rng::hostile16
 // around the clip rectangle's edges) one time in three, or always when wild.
 void randomVertices(Rng &rng, const SDL_Rect &clip, int w, int h, int n, bool wild, std::vector<Sint16> &vx,
