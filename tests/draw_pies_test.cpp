@@ -17,13 +17,6 @@ using namespace pgtest;
 
 namespace {
 
-SurfaceOptions mustLock()
-{
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    return opt;
-}
-
 constexpr Sint16 kX = 15, kY = 14;
 
 } // namespace

@@ -29,13 +29,6 @@ struct Shape {
     std::vector<Sint16> vx, vy;
 };
 
-SurfaceOptions mustLock()
-{
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    return opt;
-}
-
 // A polygon of n vertices on a small circle, for buffer sizes.
 Shape ring(int n)
 {

@@ -58,6 +58,14 @@ struct SurfaceOptions {
     bool randomFill = true; // otherwise zero-filled
 };
 
+// The options of a surface that must be locked, the others as default.
+inline SurfaceOptions mustLock()
+{
+    SurfaceOptions opt;
+    opt.mustLock = true;
+    return opt;
+}
+
 // A surface whose pixels live in a buffer with random guard bytes before the
 // first row and after the last one. With mustLock, the surface has a
 // non-zero `offset`: SDL adds it to `pixels` on lock and removes it on
