@@ -129,14 +129,12 @@ TEST(Bezier, AllocationFailuresLeakNothing)
 // gives -1 while the other segments are still drawn.
 TEST(Bezier, SegmentsLockForThemselves)
 {
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    TestSurface s(formatNamed("argb8888"), 24, 14, 103, opt);
+    TestSurface s(formatNamed("argb8888"), 24, 14, 103, mustLock());
     InterposeScope scope;
     EXPECT_EQ(0, bezierColor(s, kVx, kVy, 3, 2, 0x102030FF));
     EXPECT_EQ(7, interpose.lockCalls);
 
-    TestSurface f(formatNamed("argb8888"), 24, 14, 103, opt);
+    TestSurface f(formatNamed("argb8888"), 24, 14, 103, mustLock());
     resetInterpose();
     interpose.failLocks = 1;
     EXPECT_EQ(-1, bezierColor(f, kVx, kVy, 3, 2, 0x102030FF));

@@ -285,9 +285,7 @@ TEST(LineLock, EachLineLocksOnceAndFailsCleanly)
     for (const Format &fmt : allFormats()) {
         for (const auto &d : draws) {
             SCOPED_TRACE(std::string(fmt.name) + " " + d.first);
-            SurfaceOptions opt;
-            opt.mustLock = true;
-            TestSurface s(fmt, 6, 6, 7, opt);
+            TestSurface s(fmt, 6, 6, 7, mustLock());
             InterposeScope scope;
             interpose.failLocks = 1;
             EXPECT_EQ(-1, d.second(s));
@@ -301,9 +299,7 @@ TEST(LineLock, EachLineLocksOnceAndFailsCleanly)
             EXPECT_FALSE(s.changedPixels().empty());
         }
     }
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    TestSurface s(formatNamed("argb8888"), 6, 6, 8, opt);
+    TestSurface s(formatNamed("argb8888"), 6, 6, 8, mustLock());
     InterposeScope scope;
     EXPECT_EQ(0, lineColor(s, -5, 3, 3, -5, 0x112233FF));
     EXPECT_EQ(0, aalineColor(s, 6, 0, 9, 5, 0x11223380));

@@ -114,8 +114,7 @@ TEST_F(Text, StringsPlaceGlyphsOneWidthApart)
 {
     // On a surface SDL must lock: the blit locks it, this code must not
     // write to it directly.
-    SurfaceOptions opt;
-    opt.mustLock = true;
+    const SurfaceOptions opt = mustLock();
     for (const char *name : {"argb8888", "rgb565"}) {
         SCOPED_TRACE(name);
         pelgraPrimitivesSetFont(nullptr, 8, 8);

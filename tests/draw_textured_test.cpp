@@ -274,9 +274,7 @@ TEST(TexturedPolygon, FailedBufferGrowthDrawsNothing)
 // No lock of its own: SDL's blit locks a surface that needs it.
 TEST(TexturedPolygon, TakesNoLockOfItsOwn)
 {
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    TestSurface s(kPlain, 12, 10, 95, opt);
+    TestSurface s(kPlain, 12, 10, 95, mustLock());
     const Pattern pat(kPlain, 3, 3, 96);
     const Sint16 vx[] = {0, 11, 6}, vy[] = {0, 1, 9};
     InterposeScope scope;
