@@ -175,6 +175,14 @@ void pixmanTransform(int side, const double m[6], pixman_filter_t filter, pixman
     pixman_image_set_transform(src, nullptr);
 }
 
+// The image a surface-making call returned, which it frees.
+Image captureAndFree(SDL_Surface *s)
+{
+    Image img = capture(s);
+    SDL_FreeSurface(s);
+    return img;
+}
+
 void pelgraImage(const std::string &key, std::function<SDL_Surface *()> make)
 {
     for (Kind kind : {Kind::Pelgra, Kind::Reference}) {
@@ -184,12 +192,7 @@ void pelgraImage(const std::string &key, std::function<SDL_Surface *()> make)
         c.kind = kind;
         c.unit = "image";
         c.run = [make] { SDL_FreeSurface(make()); };
-        c.produce = [make] {
-            SDL_Surface *s = make();
-            Image img = capture(s);
-            SDL_FreeSurface(s);
-            return img;
-        };
+        c.produce = [make] { return captureAndFree(make()); };
         addCase(std::move(c));
     }
 }
@@ -240,12 +243,7 @@ void frameRows(const std::string &key, int w, int h, std::function<void(SDL_Surf
         return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
     };
     make.run = [create] { SDL_FreeSurface(create()); };
-    make.produce = [create] {
-        SDL_Surface *s = create();
-        Image img = capture(s);
-        SDL_FreeSurface(s);
-        return img;
-    };
+    make.produce = [create] { return captureAndFree(create()); };
     addCase(std::move(make));
 }
 

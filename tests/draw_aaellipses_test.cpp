@@ -203,9 +203,7 @@ TEST(AAEllipse, EarlyRejectAndOneLockPerShape)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        SurfaceOptions opt;
-        opt.mustLock = true;
-        TestSurface s(formatNamed("argb8888"), 40, 30, 63, opt);
+        TestSurface s(formatNamed("argb8888"), 40, 30, 63, mustLock());
         s.setClip(10, 5, 20, 20);
         InterposeScope scope;
         EXPECT_EQ(0, c.draw(s));

@@ -129,14 +129,12 @@ TEST(Bezier, AllocationFailuresLeakNothing)
 // gives -1 while the other segments are still drawn.
 TEST(Bezier, SegmentsLockForThemselves)
 {
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    TestSurface s(formatNamed("argb8888"), 24, 14, 103, opt);
+    TestSurface s(formatNamed("argb8888"), 24, 14, 103, mustLock());
     InterposeScope scope;
     EXPECT_EQ(0, bezierColor(s, kVx, kVy, 3, 2, 0x102030FF));
     EXPECT_EQ(7, interpose.lockCalls);
 
-    TestSurface f(formatNamed("argb8888"), 24, 14, 103, opt);
+    TestSurface f(formatNamed("argb8888"), 24, 14, 103, mustLock());
     resetInterpose();
     interpose.failLocks = 1;
     EXPECT_EQ(-1, bezierColor(f, kVx, kVy, 3, 2, 0x102030FF));
@@ -157,24 +155,16 @@ TEST(Bezier, SegmentsLockForThemselves)
 TEST(BezierGuard, HostileCurvesStayInsideTheClip)
 {
     Rng rng(104);
-    const auto &formats = allFormats();
-    for (std::size_t f = 0; f < formats.size(); ++f) {
-        SCOPED_TRACE(formats[f].name);
-        SurfaceOptions opt;
-        opt.mustLock = f % 2 == 0;
-        const int w = 33, h = 22;
-        TestSurface s(formats[f], w, h, rng.next(), opt);
-        for (int i = 0; i < 500; ++i) {
-            s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
-            const SDL_Rect &c = s.get()->clip_rect;
-            const int n = rng.range(0, 9) == 0 ? rng.range(10, 40) : rng.range(3, 6);
-            const int steps = rng.range(2, 8);
-            std::vector<Sint16> vx, vy;
-            randomVertices(rng, c, w, h, n, false, vx, vy);
-            const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-            EXPECT_EQ(0, bezierColor(s, vx.data(), vy.data(), n, steps, color));
-            ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
-            s.snapshot();
-        }
-    }
+    const int w = 33, h = 22;
+    guardEveryFormat(rng, w, h, true, 500, [&](TestSurface &s, int i) {
+        s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
+        const SDL_Rect &c = s.get()->clip_rect;
+        const int n = rng.range(0, 9) == 0 ? rng.range(10, 40) : rng.range(3, 6);
+        const int steps = rng.range(2, 8);
+        std::vector<Sint16> vx, vy;
+        randomVertices(rng, c, w, h, n, false, vx, vy);
+        const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
+        EXPECT_EQ(0, bezierColor(s, vx.data(), vy.data(), n, steps, color));
+        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
+    });
 }

@@ -92,9 +92,7 @@ TEST(Box, FillsTheClampedCornersOnce)
 
 TEST(Box, EmptyClipRectangleDrawsNothingAndTakesNoLock)
 {
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    TestSurface s(formatNamed("argb8888"), 10, 10, 51, opt);
+    TestSurface s(formatNamed("argb8888"), 10, 10, 51, mustLock());
     InterposeScope scope;
     s.setClipRaw(2, 2, 0, 5);
     EXPECT_EQ(0, boxColor(s, 0, 0, 9, 9, 0xFFFFFFFF));
@@ -145,8 +143,7 @@ TEST(Rectangle, DrawsEachOutlinePixelOnce)
 // -1 but does not stop the others.
 TEST(Rectangle, AFailedSideStillLetsTheOthersDraw)
 {
-    SurfaceOptions opt;
-    opt.mustLock = true;
+    const SurfaceOptions opt = mustLock();
     const SDL_Rect full{0, 0, 12, 10};
     for (Uint32 color : {0x112233FFu, 0x11223380u}) {
         SCOPED_TRACE(color & 0xFF);
@@ -184,9 +181,7 @@ TEST(Box, LocksOnceAndFailsCleanly)
     for (const Format &fmt : allFormats()) {
         for (const auto &d : draws) {
             SCOPED_TRACE(std::string(fmt.name) + " " + d.first);
-            SurfaceOptions opt;
-            opt.mustLock = true;
-            TestSurface s(fmt, 6, 6, 53, opt);
+            TestSurface s(fmt, 6, 6, 53, mustLock());
             InterposeScope scope;
             interpose.failLocks = 1;
             EXPECT_EQ(-1, d.second(s));

@@ -179,9 +179,7 @@ TEST(Outlines, EarlyRejectAndOneLockPerShape)
     for (const Format &fmt : {formatNamed("pal8"), formatNamed("argb8888")}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(fmt.name) + " " + c.what);
-            SurfaceOptions opt;
-            opt.mustLock = true;
-            TestSurface s(fmt, 40, 30, 42, opt);
+            TestSurface s(fmt, 40, 30, 42, mustLock());
             s.setClip(10, 5, 20, 20);
             InterposeScope scope;
             EXPECT_EQ(0, c.draw(s));
@@ -203,9 +201,7 @@ TEST(Outlines, FailedLockDrawsNothing)
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.first);
-        SurfaceOptions opt;
-        opt.mustLock = true;
-        TestSurface s(formatNamed("rgb565"), 17, 17, 43, opt);
+        TestSurface s(formatNamed("rgb565"), 17, 17, 43, mustLock());
         InterposeScope scope;
         interpose.failLocks = 1;
         EXPECT_EQ(-1, shape.second(s));
@@ -247,9 +243,7 @@ TEST(EllipseForms, ZeroAndNegativeRadii)
                 for (const Case &c : cases) {
                     SCOPED_TRACE(std::string(fmt.name) + " " + form.first + " " + std::to_string(c.rx) + "x" +
                                  std::to_string(c.ry) + " alpha " + std::to_string(color & 0xFF));
-                    SurfaceOptions opt;
-                    opt.mustLock = true;
-                    TestSurface s(fmt, 12, 11, 44, opt), expected(fmt, 12, 11, 44);
+                    TestSurface s(fmt, 12, 11, 44, mustLock()), expected(fmt, 12, 11, 44);
                     InterposeScope scope;
                     EXPECT_EQ(c.result, form.second(s, x, y, Sint16(c.rx), Sint16(c.ry), color));
                     EXPECT_EQ(c.same ? 1 : 0, interpose.lockCalls);
@@ -268,9 +262,7 @@ TEST(EllipseForms, ZeroAndNegativeRadii)
             }
             for (const auto &form : circles) {
                 SCOPED_TRACE(std::string(fmt.name) + " " + form.first);
-                SurfaceOptions opt;
-                opt.mustLock = true;
-                TestSurface s(fmt, 12, 11, 45, opt), expected(fmt, 12, 11, 45);
+                TestSurface s(fmt, 12, 11, 45, mustLock()), expected(fmt, 12, 11, 45);
                 InterposeScope scope;
                 EXPECT_EQ(-1, form.second(s, x, y, -1, color));
                 EXPECT_EQ(-1, form.second(s, x, y, -32768, color));

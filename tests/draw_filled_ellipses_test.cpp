@@ -80,9 +80,7 @@ TEST(Fills, DrawExactlyTheirSpans)
         for (const Format &fmt : allFormats()) {
             for (Uint32 color : {0x5599DDFFu, 0x5599DD70u}) {
                 SCOPED_TRACE(std::string(c.what) + " " + fmt.name + " alpha " + std::to_string(color & 0xFF));
-                SurfaceOptions opt;
-                opt.mustLock = true;
-                TestSurface a(fmt, 21, 19, 50, opt), b(fmt, 21, 19, 50), twin(fmt, 21, 19, 50);
+                TestSurface a(fmt, 21, 19, 50, mustLock()), b(fmt, 21, 19, 50), twin(fmt, 21, 19, 50);
                 const Uint8 r = Uint8(color >> 24), g = Uint8(color >> 16), bl = Uint8(color >> 8), al = Uint8(color);
                 InterposeScope scope;
                 if (c.rx == 0) {
@@ -229,9 +227,7 @@ TEST(Fills, ClippedRejectedAndEnclosingFills)
         for (const Case &c : cases) {
             for (Uint32 color : {0x336699FFu, 0x33669966u}) {
                 SCOPED_TRACE(std::string(fmt.name) + " " + c.what + " alpha " + std::to_string(color & 0xFF));
-                SurfaceOptions opt;
-                opt.mustLock = true;
-                TestSurface a(fmt, 40, 30, 52, opt), b(fmt, 40, 30, 52);
+                TestSurface a(fmt, 40, 30, 52, mustLock()), b(fmt, 40, 30, 52);
                 a.setClip(10, 5, 20, 20);
                 b.setClip(10, 5, 20, 20);
                 InterposeScope scope;
@@ -268,9 +264,7 @@ TEST(Fills, FailedSpanLocksAreReportedAndTheRestDrawn)
     for (const Case &c : cases) {
         for (Uint32 color : {0x123456FFu, 0x12345680u}) {
             SCOPED_TRACE(std::string(c.what) + " alpha " + std::to_string(color & 0xFF));
-            SurfaceOptions opt;
-            opt.mustLock = true;
-            TestSurface a(formatNamed("argb1555"), 15, 11, 53, opt), b(formatNamed("argb1555"), 15, 11, 53);
+            TestSurface a(formatNamed("argb1555"), 15, 11, 53, mustLock()), b(formatNamed("argb1555"), 15, 11, 53);
             InterposeScope scope;
             interpose.failLocks = c.failing;
             EXPECT_EQ(-1, c.fill(a, 7, 5, color));

@@ -285,9 +285,7 @@ TEST(LineLock, EachLineLocksOnceAndFailsCleanly)
     for (const Format &fmt : allFormats()) {
         for (const auto &d : draws) {
             SCOPED_TRACE(std::string(fmt.name) + " " + d.first);
-            SurfaceOptions opt;
-            opt.mustLock = true;
-            TestSurface s(fmt, 6, 6, 7, opt);
+            TestSurface s(fmt, 6, 6, 7, mustLock());
             InterposeScope scope;
             interpose.failLocks = 1;
             EXPECT_EQ(-1, d.second(s));
@@ -301,9 +299,7 @@ TEST(LineLock, EachLineLocksOnceAndFailsCleanly)
             EXPECT_FALSE(s.changedPixels().empty());
         }
     }
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    TestSurface s(formatNamed("argb8888"), 6, 6, 8, opt);
+    TestSurface s(formatNamed("argb8888"), 6, 6, 8, mustLock());
     InterposeScope scope;
     EXPECT_EQ(0, lineColor(s, -5, 3, 3, -5, 0x112233FF));
     EXPECT_EQ(0, aalineColor(s, 6, 0, 9, 5, 0x11223380));
@@ -318,45 +314,37 @@ TEST(LineLock, EachLineLocksOnceAndFailsCleanly)
 TEST(ClipGuard, HostileEndPointsNeverWriteOutsideTheClip)
 {
     Rng rng(9);
-    const auto &formats = allFormats();
-    for (std::size_t f = 0; f < formats.size(); ++f) {
-        SCOPED_TRACE(formats[f].name);
-        SurfaceOptions opt;
-        opt.mustLock = f % 2 == 1;
-        const int w = 37, h = 23;
-        TestSurface s(formats[f], w, h, rng.next(), opt);
-        for (int i = 0; i < 2500; ++i) {
-            switch (rng.range(0, 4)) {
-            case 0:
-                if (rng.next() & 1)
-                    s.setClip(rng.range(0, w), rng.range(0, h), 0, rng.range(0, h));
-                else
-                    s.setClip(rng.range(0, w), rng.range(0, h), rng.range(0, w), 0);
-                break;
-            case 1: s.setClip(0, 0, w, h); break;
-            case 2: s.setClip(rng.range(0, 1) * (w - 1), 0, 1, h); break;
-            case 3: s.setClip(0, rng.range(0, 1) * (h - 1), w, rng.range(1, 2)); break;
-            default: s.setClip(rng.range(-5, w), rng.range(-5, h), rng.range(0, w + 3), rng.range(0, h + 3)); break;
-            }
-            const SDL_Rect &c = s.get()->clip_rect;
-            const Sint16 x1 = rng.hostile16(c.x, c.x + c.w), y1 = rng.hostile16(c.y, c.y + c.h);
-            const Sint16 x2 = rng.hostile16(c.x, c.x + c.w), y2 = rng.hostile16(c.y, c.y + c.h);
-            const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-            const Uint8 r = Uint8(color >> 24), g = Uint8(color >> 16), b = Uint8(color >> 8), a = Uint8(color);
-            switch (rng.range(0, 8)) {
-            case 0: lineColor(s, x1, y1, x2, y2, color); break;
-            case 1: lineRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
-            case 2: aalineColor(s, x1, y1, x2, y2, color); break;
-            case 3: aalineColorInt(s, x1, y1, x2, y2, color, 0); break;
-            case 4: aalineRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
-            case 5: rectangleColor(s, x1, y1, x2, y2, color); break;
-            case 6: rectangleRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
-            case 7: boxColor(s, x1, y1, x2, y2, color); break;
-            default: boxRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
-            }
-            ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i << ": (" << x1 << "," << y1 << ")-(" << x2
-                                                  << "," << y2 << ")";
-            s.snapshot();
+    const int w = 37, h = 23;
+    guardEveryFormat(rng, w, h, false, 2500, [&](TestSurface &s, int i) {
+        switch (rng.range(0, 4)) {
+        case 0:
+            if (rng.next() & 1)
+                s.setClip(rng.range(0, w), rng.range(0, h), 0, rng.range(0, h));
+            else
+                s.setClip(rng.range(0, w), rng.range(0, h), rng.range(0, w), 0);
+            break;
+        case 1: s.setClip(0, 0, w, h); break;
+        case 2: s.setClip(rng.range(0, 1) * (w - 1), 0, 1, h); break;
+        case 3: s.setClip(0, rng.range(0, 1) * (h - 1), w, rng.range(1, 2)); break;
+        default: s.setClip(rng.range(-5, w), rng.range(-5, h), rng.range(0, w + 3), rng.range(0, h + 3)); break;
         }
-    }
+        const SDL_Rect &c = s.get()->clip_rect;
+        const Sint16 x1 = rng.hostile16(c.x, c.x + c.w), y1 = rng.hostile16(c.y, c.y + c.h);
+        const Sint16 x2 = rng.hostile16(c.x, c.x + c.w), y2 = rng.hostile16(c.y, c.y + c.h);
+        const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
+        const Uint8 r = Uint8(color >> 24), g = Uint8(color >> 16), b = Uint8(color >> 8), a = Uint8(color);
+        switch (rng.range(0, 8)) {
+        case 0: lineColor(s, x1, y1, x2, y2, color); break;
+        case 1: lineRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
+        case 2: aalineColor(s, x1, y1, x2, y2, color); break;
+        case 3: aalineColorInt(s, x1, y1, x2, y2, color, 0); break;
+        case 4: aalineRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
+        case 5: rectangleColor(s, x1, y1, x2, y2, color); break;
+        case 6: rectangleRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
+        case 7: boxColor(s, x1, y1, x2, y2, color); break;
+        default: boxRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
+        }
+        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i << ": (" << x1 << "," << y1 << ")-(" << x2
+                                              << "," << y2 << ")";
+    });
 }

@@ -17,13 +17,6 @@ using namespace pgtest;
 
 namespace {
 
-SurfaceOptions mustLock()
-{
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    return opt;
-}
-
 constexpr Sint16 kX = 15, kY = 14;
 
 } // namespace
@@ -232,34 +225,26 @@ TEST(Pie, EdgesLockForThemselves)
 TEST(PieGuard, HostilePiesStayInsideTheClip)
 {
     Rng rng(78);
-    const auto &formats = allFormats();
-    for (std::size_t f = 0; f < formats.size(); ++f) {
-        SCOPED_TRACE(formats[f].name);
-        SurfaceOptions opt;
-        opt.mustLock = f % 2 == 0;
-        const int w = 29, h = 21;
-        TestSurface s(formats[f], w, h, rng.next(), opt);
-        for (int i = 0; i < 500; ++i) {
-            s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
-            const SDL_Rect &c = s.get()->clip_rect;
-            const bool hostile = rng.next() & 1;
-            const Sint16 x = hostile ? rng.hostile16(c.x, c.x + c.w) : Sint16(rng.range(-20, w + 20));
-            const Sint16 y = hostile ? rng.hostile16(c.y, c.y + c.h) : Sint16(rng.range(-20, h + 20));
-            const Sint16 rad = rng.next() & 1 ? rng.hostile16() : Sint16(rng.range(-2, 40));
-            const Sint16 start = rng.hostile16(), end = rng.next() & 1 ? rng.hostile16() : Sint16(start + rng.range(0, 30));
-            const Uint8 filled = (rng.next() & 1) && std::abs(int(rad)) <= 150;
-            const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-            if (rng.next() & 1)
-                doPieColor(s, x, y, rad, start, end, color, filled);
-            else if (filled)
-                filledPieRGBA(s, x, y, rad, start, end, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8),
-                              Uint8(color));
-            else
-                pieRGBA(s, x, y, rad, start, end, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8),
-                        Uint8(color));
-            ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i << ": " << x << "," << y << " rad " << rad
-                                                  << " " << start << ".." << end;
-            s.snapshot();
-        }
-    }
+    const int w = 29, h = 21;
+    guardEveryFormat(rng, w, h, true, 500, [&](TestSurface &s, int i) {
+        s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
+        const SDL_Rect &c = s.get()->clip_rect;
+        const bool hostile = rng.next() & 1;
+        const Sint16 x = hostile ? rng.hostile16(c.x, c.x + c.w) : Sint16(rng.range(-20, w + 20));
+        const Sint16 y = hostile ? rng.hostile16(c.y, c.y + c.h) : Sint16(rng.range(-20, h + 20));
+        const Sint16 rad = rng.next() & 1 ? rng.hostile16() : Sint16(rng.range(-2, 40));
+        const Sint16 start = rng.hostile16(), end = rng.next() & 1 ? rng.hostile16() : Sint16(start + rng.range(0, 30));
+        const Uint8 filled = (rng.next() & 1) && std::abs(int(rad)) <= 150;
+        const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
+        if (rng.next() & 1)
+            doPieColor(s, x, y, rad, start, end, color, filled);
+        else if (filled)
+            filledPieRGBA(s, x, y, rad, start, end, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8),
+                          Uint8(color));
+        else
+            pieRGBA(s, x, y, rad, start, end, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8),
+                    Uint8(color));
+        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i << ": " << x << "," << y << " rad " << rad
+                                              << " " << start << ".." << end;
+    });
 }

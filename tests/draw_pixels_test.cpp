@@ -253,9 +253,7 @@ TEST(PixelLock, LockingWritersLockOnceAndFailCleanly)
     for (const Format &fmt : allFormats()) {
         for (const auto &w : writers) {
             SCOPED_TRACE(std::string(fmt.name) + " " + w.first);
-            SurfaceOptions opt;
-            opt.mustLock = true;
-            TestSurface s(fmt, 6, 6, 14, opt);
+            TestSurface s(fmt, 6, 6, 14, mustLock());
             InterposeScope scope;
 
             interpose.failLocks = 1;

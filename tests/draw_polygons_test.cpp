@@ -29,13 +29,6 @@ struct Shape {
     std::vector<Sint16> vx, vy;
 };
 
-SurfaceOptions mustLock()
-{
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    return opt;
-}
-
 // A polygon of n vertices on a small circle, for buffer sizes.
 Shape ring(int n)
 {
@@ -405,34 +398,26 @@ TEST(PolygonLocks, EachPieceLocksForItselfAndFailuresDoNotStopTheRest)
 TEST(PolygonGuard, HostilePolygonsStayInsideTheClip)
 {
     Rng rng(49);
-    const auto &formats = allFormats();
-    for (std::size_t f = 0; f < formats.size(); ++f) {
-        SCOPED_TRACE(formats[f].name);
-        SurfaceOptions opt;
-        opt.mustLock = f % 2 == 1;
-        const int w = 31, h = 19;
-        TestSurface s(formats[f], w, h, rng.next(), opt);
-        for (int i = 0; i < 250; ++i) {
-            s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
-            const SDL_Rect &c = s.get()->clip_rect;
-            const int n = rng.range(3, 7);
-            // Most polygons near the surface, some with every vertex hostile.
-            const bool wild = rng.range(0, 3) == 0;
-            std::vector<Sint16> vx, vy;
-            randomVertices(rng, c, w, h, n, wild, vx, vy);
-            const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-            const Uint8 r = Uint8(color >> 24), g = Uint8(color >> 16), b = Uint8(color >> 8), a = Uint8(color);
-            switch (rng.range(0, 6)) {
-            case 0: polygonColor(s, vx.data(), vy.data(), n, color); break;
-            case 1: aapolygonRGBA(s, vx.data(), vy.data(), n, r, g, b, a); break;
-            case 2: filledPolygonRGBA(s, vx.data(), vy.data(), n, r, g, b, a); break;
-            case 3: trigonRGBA(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], r, g, b, a); break;
-            case 4: aatrigonColor(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], color); break;
-            case 5: filledTrigonColor(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], color); break;
-            default: filledPolygonColor(s, vx.data(), vy.data(), n, color); break;
-            }
-            ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
-            s.snapshot();
+    const int w = 31, h = 19;
+    guardEveryFormat(rng, w, h, false, 250, [&](TestSurface &s, int i) {
+        s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
+        const SDL_Rect &c = s.get()->clip_rect;
+        const int n = rng.range(3, 7);
+        // Most polygons near the surface, some with every vertex hostile.
+        const bool wild = rng.range(0, 3) == 0;
+        std::vector<Sint16> vx, vy;
+        randomVertices(rng, c, w, h, n, wild, vx, vy);
+        const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
+        const Uint8 r = Uint8(color >> 24), g = Uint8(color >> 16), b = Uint8(color >> 8), a = Uint8(color);
+        switch (rng.range(0, 6)) {
+        case 0: polygonColor(s, vx.data(), vy.data(), n, color); break;
+        case 1: aapolygonRGBA(s, vx.data(), vy.data(), n, r, g, b, a); break;
+        case 2: filledPolygonRGBA(s, vx.data(), vy.data(), n, r, g, b, a); break;
+        case 3: trigonRGBA(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], r, g, b, a); break;
+        case 4: aatrigonColor(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], color); break;
+        case 5: filledTrigonColor(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], color); break;
+        default: filledPolygonColor(s, vx.data(), vy.data(), n, color); break;
         }
-    }
+        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
+    });
 }

@@ -123,9 +123,7 @@ TEST(Spans, StoreFormsWriteTheValueUnmapped)
 
 TEST(Spans, NoLockIsTakenForAnInvisibleSpan)
 {
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    TestSurface s(formatNamed("argb8888"), 10, 10, 25, opt);
+    TestSurface s(formatNamed("argb8888"), 10, 10, 25, mustLock());
     InterposeScope scope;
     EXPECT_EQ(0, hlineColor(s, 0, 9, 10, 0xFFFFFFFF));
     EXPECT_EQ(0, hlineColor(s, 0, 9, -1, 0xFFFFFF80));

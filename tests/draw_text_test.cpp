@@ -46,15 +46,6 @@ struct InkMap {
     }
 };
 
-std::vector<Uint32> pixelsOf(const TestSurface &s)
-{
-    std::vector<Uint32> v;
-    for (int y = 0; y < s.h(); ++y)
-        for (int x = 0; x < s.w(); ++x)
-            v.push_back(s.pixel(x, y));
-    return v;
-}
-
 int channel(Uint32 pixel, Uint32 mask, Uint8 shift) { return int((pixel & mask) >> shift); }
 
 // Ink pixels must hold the blend of their old value toward the colour by
@@ -123,8 +114,7 @@ TEST_F(Text, StringsPlaceGlyphsOneWidthApart)
 {
     // On a surface SDL must lock: the blit locks it, this code must not
     // write to it directly.
-    SurfaceOptions opt;
-    opt.mustLock = true;
+    const SurfaceOptions opt = mustLock();
     for (const char *name : {"argb8888", "rgb565"}) {
         SCOPED_TRACE(name);
         pelgraPrimitivesSetFont(nullptr, 8, 8);

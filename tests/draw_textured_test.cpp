@@ -274,9 +274,7 @@ TEST(TexturedPolygon, FailedBufferGrowthDrawsNothing)
 // No lock of its own: SDL's blit locks a surface that needs it.
 TEST(TexturedPolygon, TakesNoLockOfItsOwn)
 {
-    SurfaceOptions opt;
-    opt.mustLock = true;
-    TestSurface s(kPlain, 12, 10, 95, opt);
+    TestSurface s(kPlain, 12, 10, 95, mustLock());
     const Pattern pat(kPlain, 3, 3, 96);
     const Sint16 vx[] = {0, 11, 6}, vy[] = {0, 1, 9};
     InterposeScope scope;
@@ -294,31 +292,24 @@ TEST(TexturedGuard, HostilePolygonsStayInsideTheClip)
 {
     Rng rng(97);
     const auto &formats = allFormats();
-    for (std::size_t f = 0; f < formats.size(); ++f) {
-        SCOPED_TRACE(formats[f].name);
-        SurfaceOptions opt;
-        opt.mustLock = f % 2 == 1;
-        const int w = 27, h = 17;
-        TestSurface s(formats[f], w, h, rng.next(), opt);
-        for (int i = 0; i < 120; ++i) {
-            const Format &pf = formats[std::size_t(rng.range(0, int(formats.size()) - 1))];
-            Pattern pat(pf, rng.range(1, 9), rng.range(1, 6), rng.next());
-            if (rng.next() & 1)
-                SDL_SetAlpha(pat, SDL_SRCALPHA, rng.u8());
-            s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
-            const SDL_Rect &c = s.get()->clip_rect;
-            const int n = rng.range(3, 6);
-            const bool wild = rng.range(0, 3) == 0;
-            std::vector<Sint16> vx, vy;
-            randomVertices(rng, c, w, h, n, wild, vx, vy);
-            const int ox = rng.next() & 1 ? int(rng.u32()) : rng.range(-20, 20);
-            const int oy = rng.next() & 1 ? int(rng.u32()) : rng.range(-20, 20);
-            if (rng.range(0, 3) == 0)
-                _texturedHLine(s, vx[0], vx[1], vy[0], pat, ox, oy);
-            else
-                texturedPolygon(s, vx.data(), vy.data(), n, pat, ox, oy);
-            ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
-            s.snapshot();
-        }
-    }
+    const int w = 27, h = 17;
+    guardEveryFormat(rng, w, h, false, 120, [&](TestSurface &s, int i) {
+        const Format &pf = formats[std::size_t(rng.range(0, int(formats.size()) - 1))];
+        Pattern pat(pf, rng.range(1, 9), rng.range(1, 6), rng.next());
+        if (rng.next() & 1)
+            SDL_SetAlpha(pat, SDL_SRCALPHA, rng.u8());
+        s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
+        const SDL_Rect &c = s.get()->clip_rect;
+        const int n = rng.range(3, 6);
+        const bool wild = rng.range(0, 3) == 0;
+        std::vector<Sint16> vx, vy;
+        randomVertices(rng, c, w, h, n, wild, vx, vy);
+        const int ox = rng.next() & 1 ? int(rng.u32()) : rng.range(-20, 20);
+        const int oy = rng.next() & 1 ? int(rng.u32()) : rng.range(-20, 20);
+        if (rng.range(0, 3) == 0)
+            _texturedHLine(s, vx[0], vx[1], vy[0], pat, ox, oy);
+        else
+            texturedPolygon(s, vx.data(), vy.data(), n, pat, ox, oy);
+        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
+    });
 }

@@ -9,6 +9,24 @@
 using namespace pgtest;
 using pelgra::PathLevel;
 
+namespace {
+
+using CornersCall = int (*)(SDL_Surface *, Sint16, Sint16, Sint16, Sint16, Uint32);
+
+// fn(x1, y1, x2, y2, color) at random corners, in a colour of that alpha.
+Draw cornersDraw(Rng &rng, SDL_Surface *s, const char *name, CornersCall fn, Uint32 alpha)
+{
+    const Sint16 x1 = coordinate(rng, s->w), y1 = coordinate(rng, s->h);
+    const Sint16 x2 = coordinate(rng, s->w), y2 = coordinate(rng, s->h);
+    const Uint32 color = randomColor(rng, alpha);
+    return [=](SDL_Surface *d, std::ostream &os) {
+        os << name << "(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << color << ")";
+        return fn(d, x1, y1, x2, y2, color);
+    };
+}
+
+} // namespace
+
 TEST(FastPathExact, OpaqueSpans)
 {
     runCases("spans", {80, 6}, [](Rng &rng, SDL_Surface *s) -> Draw {
@@ -25,15 +43,8 @@ TEST(FastPathExact, OpaqueSpans)
 
 TEST(FastPathExact, OpaqueBoxes)
 {
-    runCases("boxes", {80, 8}, [](Rng &rng, SDL_Surface *s) -> Draw {
-        const Sint16 x1 = coordinate(rng, s->w), y1 = coordinate(rng, s->h);
-        const Sint16 x2 = coordinate(rng, s->w), y2 = coordinate(rng, s->h);
-        const Uint32 color = randomColor(rng, 255);
-        return [=](SDL_Surface *d, std::ostream &os) {
-            os << "boxColor(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << color << ")";
-            return boxColor(d, x1, y1, x2, y2, color);
-        };
-    });
+    runCases("boxes", {80, 8},
+             [](Rng &rng, SDL_Surface *s) { return cornersDraw(rng, s, "boxColor", boxColor, 255); });
 }
 
 TEST(FastPathExact, BlendedRectangles)
@@ -43,16 +54,8 @@ TEST(FastPathExact, BlendedRectangles)
         const Uint32 alpha = Uint32(n++ % 256);
         // Boxes clip and order their corners; the inner blender takes a
         // rectangle inside the surface and any pixel value, alpha 255 too.
-        if (rng.range(0, 1) == 0) {
-            const Sint16 x1 = coordinate(rng, s->w), y1 = coordinate(rng, s->h);
-            const Sint16 x2 = coordinate(rng, s->w), y2 = coordinate(rng, s->h);
-            const Uint32 color = randomColor(rng, alpha);
-            return [=](SDL_Surface *d, std::ostream &os) {
-                os << "boxColor(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << color
-                   << ")";
-                return boxColor(d, x1, y1, x2, y2, color);
-            };
-        }
+        if (rng.range(0, 1) == 0)
+            return cornersDraw(rng, s, "boxColor", boxColor, alpha);
         const Sint16 x1 = Sint16(rng.range(0, s->w - 1)), x2 = Sint16(rng.range(x1, s->w - 1));
         const Sint16 y1 = Sint16(rng.range(0, s->h - 1)), y2 = Sint16(rng.range(y1, s->h - 1));
         const Uint32 pixel = rng.u32();
@@ -66,15 +69,8 @@ TEST(FastPathExact, BlendedRectangles)
 
 TEST(FastPathExact, OpaqueLines)
 {
-    runCases("lines", {90, 60}, [](Rng &rng, SDL_Surface *s) -> Draw {
-        const Sint16 x1 = coordinate(rng, s->w), y1 = coordinate(rng, s->h);
-        const Sint16 x2 = coordinate(rng, s->w), y2 = coordinate(rng, s->h);
-        const Uint32 color = randomColor(rng, 255);
-        return [=](SDL_Surface *d, std::ostream &os) {
-            os << "lineColor(" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << ", 0x" << std::hex << color << ")";
-            return lineColor(d, x1, y1, x2, y2, color);
-        };
-    });
+    runCases("lines", {90, 60},
+             [](Rng &rng, SDL_Surface *s) { return cornersDraw(rng, s, "lineColor", lineColor, 255); });
 }
 
 TEST(FastPathExact, AntialiasedLines)

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "draw/pathlevel_p.h"
+#include "fastpath_harness.h"
 #include "filters/simd_p.h"
 #include "pelgra_filters.h"
 #include "surfaces.h"
@@ -26,7 +26,6 @@ using pelgra::PathLevel;
 
 namespace {
 
-constexpr long kCases = 100000;
 using Buf = unsigned char *;
 
 struct Args {
@@ -104,11 +103,6 @@ const std::vector<Filter> &filters()
     return all;
 }
 
-struct LevelScope {
-    explicit LevelScope(PathLevel l) { pelgra::limitPathLevel(l); }
-    ~LevelScope() { pelgra::limitPathLevel(PathLevel::Avx2); }
-};
-
 struct StreamScope {
     explicit StreamScope(std::size_t bytes) : saved(pelgra::filterStreamBytes) { pelgra::filterStreamBytes = bytes; }
     ~StreamScope() { pelgra::filterStreamBytes = saved; }
@@ -159,11 +153,10 @@ unsigned randomLength(Rng &rng)
 
 void runFilter(const Filter &f, long salt)
 {
-    const char *only = std::getenv("PELGRA_FASTPATH_CASE");
-    const long first = only ? std::atol(only) : 0, last = only ? first + 1 : kCases;
+    const CaseRange cases = casesToRun();
     const std::vector<PathLevel> levels = simdLevels();
     std::vector<unsigned char> pristine, reference, arena;
-    for (long n = first; n < last; ++n) {
+    for (long n = cases.first; n < cases.last; ++n) {
         Rng rng(uint64_t(salt) << 40 ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
         const unsigned length = randomLength(rng);
         const Args args = randomArgs(rng);

@@ -38,6 +38,32 @@ struct LevelScope {
     ~LevelScope() { pelgra::limitPathLevel(PathLevel::Avx2); }
 };
 
+// The cases to run, first to last - 1: all of them, or only the one
+// PELGRA_FASTPATH_CASE names.
+struct CaseRange {
+    long first, last;
+};
+inline CaseRange casesToRun(long cases = kCases)
+{
+    const char *only = std::getenv("PELGRA_FASTPATH_CASE");
+    const long first = only ? std::atol(only) : 0;
+    return {first, only ? first + 1 : cases};
+}
+
+// Runs body(n, rng) for each case to run, case n's generator seeded from
+// the salt and n alone, until a body returns false.
+template <class Body>
+void forEachCase(const char *salt, long cases, Body body)
+{
+    const CaseRange run = casesToRun(cases);
+    const uint64_t base = std::hash<std::string>{}(salt);
+    for (long n = run.first; n < run.last; ++n) {
+        Rng rng(base ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
+        if (!body(n, rng))
+            return;
+    }
+}
+
 // A surface over a buffer with guard bytes on both sides, row slack and a
 // start at any byte alignment, so that unaligned rows and stores past a row
 // show as changed bytes.
@@ -110,11 +136,7 @@ using MakeDraw = std::function<Draw(Rng &, SDL_Surface *)>;
 inline void runCases(const char *salt, Shape shape, const MakeDraw &make)
 {
     const std::vector<PathLevel> levels = fastLevels();
-    const char *only = std::getenv("PELGRA_FASTPATH_CASE");
-    const long first = only ? std::atol(only) : 0, last = only ? first + 1 : kCases;
-    const uint64_t base = std::hash<std::string>{}(salt);
-    for (long n = first; n < last; ++n) {
-        Rng rng(base ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
+    forEachCase(salt, kCases, [&](long n, Rng &rng) {
         const Format &fmt = allFormats()[std::size_t(n) % allFormats().size()];
         const int w = rng.range(1, shape.maxW), h = rng.range(1, shape.maxH);
         // Some canvases have no slack, so whole rows follow each other.
@@ -148,10 +170,11 @@ inline void runCases(const char *salt, Shape shape, const MakeDraw &make)
                 ADD_FAILURE() << salt << " case " << n << " at level " << int(level) << ": " << fmt.name << " " << w
                               << "x" << h << " clip (" << c.x << ", " << c.y << ", " << c.w << ", " << c.h << "), "
                               << what.str() << ": " << (diff.empty() ? "result differs" : diff);
-                return;
+                return false;
             }
         }
-    }
+        return true;
+    });
 }
 
 inline Sint16 coordinate(Rng &rng, int size)

@@ -80,11 +80,7 @@ private:
 void runCases(const char *salt, const std::function<TransformCase(Rng &)> &make, long cases = kCases)
 {
     const std::vector<PathLevel> levels = fastLevels();
-    const char *only = std::getenv("PELGRA_FASTPATH_CASE");
-    const long first = only ? std::atol(only) : 0, last = only ? first + 1 : cases;
-    const uint64_t base = std::hash<std::string>{}(salt);
-    for (long n = first; n < last; ++n) {
-        Rng rng(base ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
+    forEachCase(salt, cases, [&](long n, Rng &rng) {
         const TransformCase s = make(rng);
         const Format &fmt = wideFormat(n);
         TightSource src(fmt, s.sw, s.sh, rng.range(0, 2) == 0 ? 0 : rng.range(1, 9), rng.range(0, 7), rng);
@@ -112,10 +108,11 @@ void runCases(const char *salt, const std::function<TransformCase(Rng &)> &make,
                 ADD_FAILURE() << salt << " case " << n << " at level " << int(level) << ": " << fmt.name << " "
                               << s.sw << "x" << s.sh << " to " << s.dw << "x" << s.dh << ", " << s.what << ": "
                               << diff;
-                return;
+                return false;
             }
         }
-    }
+        return true;
+    });
 }
 
 TransformCase zoomCase(Rng &rng, int smooth)

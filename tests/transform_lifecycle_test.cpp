@@ -37,13 +37,6 @@ const std::vector<Operation> &operations()
 
 const char *const kSourceFormats[] = {"pal8", "rgb565", "bgr888", "argb8888"};
 
-SurfaceOptions locking()
-{
-    SurfaceOptions o;
-    o.mustLock = true;
-    return o;
-}
-
 // Surfaces created and not freed since the last reset.
 long liveSurfaces() { return interpose.createdSurfaces - interpose.freeSurfaceCalls; }
 
@@ -58,7 +51,7 @@ TEST(TransformLifecycle, LocksTheSourceReadsItLockedAndFreesTheCopy)
             const bool converted = fmt.bits != 8 && fmt.bits != 32;
             // Same bytes, once behind SDL_MUSTLOCK: reading without the
             // lock would see the guard bytes instead.
-            TestSurface plain(fmt, 13, 9, 3), locked(fmt, 13, 9, 3, locking());
+            TestSurface plain(fmt, 13, 9, 3), locked(fmt, 13, 9, 3, mustLock());
             Owned expected(op.run(plain));
             ASSERT_TRUE(expected);
             InterposeScope scope;
@@ -84,7 +77,7 @@ TEST(TransformLifecycle, EveryFailureReturnsNullAndLeaksNothing)
         for (const Operation &op : operations()) {
             const Format &fmt = formatNamed(name);
             const long creations = fmt.bits != 8 && fmt.bits != 32 ? 2 : 1;
-            TestSurface src(fmt, 13, 9, 4, locking());
+            TestSurface src(fmt, 13, 9, 4, mustLock());
             struct Failure {
                 std::string what;
                 std::function<void()> arm;

@@ -39,15 +39,6 @@ std::vector<Uint32> zoomRef(const SDL_Surface *src, int dw, int dh, bool flipX, 
     return out;
 }
 
-std::vector<Uint32> pixelsOf(const TestSurface &s)
-{
-    std::vector<Uint32> v;
-    for (int y = 0; y < s.h(); ++y)
-        for (int x = 0; x < s.w(); ++x)
-            v.push_back(s.pixel(x, y));
-    return v;
-}
-
 struct Sizes {
     int sw, sh, dw, dh;
 };

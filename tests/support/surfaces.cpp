@@ -164,6 +164,15 @@ Uint32 mapRGBA(SDL_Surface *s, Uint8 r, Uint8 g, Uint8 b, Uint8 a)
     return SDL_MapRGBA(s->format, r, g, b, a);
 }
 
+std::vector<Uint32> pixelsOf(const TestSurface &s)
+{
+    std::vector<Uint32> v;
+    for (int y = 0; y < s.h(); ++y)
+        for (int x = 0; x < s.w(); ++x)
+            v.push_back(s.pixel(x, y));
+    return v;
+}
+
 std::string describe(const std::vector<std::pair<int, int>> &pixels)
 {
     std::ostringstream os;

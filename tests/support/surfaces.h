@@ -58,6 +58,14 @@ struct SurfaceOptions {
     bool randomFill = true; // otherwise zero-filled
 };
 
+// The options of a surface that must be locked, the others as default.
+inline SurfaceOptions mustLock()
+{
+    SurfaceOptions opt;
+    opt.mustLock = true;
+    return opt;
+}
+
 // A surface whose pixels live in a buffer with random guard bytes before the
 // first row and after the last one. With mustLock, the surface has a
 // non-zero `offset`: SDL adds it to `pixels` on lock and removes it on
@@ -116,6 +124,32 @@ std::string describe(const std::vector<std::pair<int, int>> &pixels);
 // True when two surfaces of the same size hold the same value in every pixel
 // (an oracle drawn on a copy against the shape under test).
 ::testing::AssertionResult samePixels(const TestSurface &a, const TestSurface &b);
+
+// Pixel values in row order, as pixel() gives them.
+std::vector<Uint32> pixelsOf(const TestSurface &s);
+
+// The hostile-draw guard of a drawing family: a w x h surface of every
+// format, seeded from rng and with mustLock on every other one (the first
+// when lockFirst), takes `calls` calls of draw(s, i), which sets the clip,
+// draws and asserts that nothing outside the clip changed. The surface is
+// snapshotted after each call; a fatal failure ends the run.
+template <class Draw>
+void guardEveryFormat(Rng &rng, int w, int h, bool lockFirst, int calls, Draw draw)
+{
+    const auto &formats = allFormats();
+    for (std::size_t f = 0; f < formats.size(); ++f) {
+        SCOPED_TRACE(formats[f].name);
+        SurfaceOptions opt;
+        opt.mustLock = (f % 2 == 0) == lockFirst;
+        TestSurface s(formats[f], w, h, rng.next(), opt);
+        for (int i = 0; i < calls; ++i) {
+            draw(s, i);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            s.snapshot();
+        }
+    }
+}
 
 // n random vertices for a w x h surface: near it, or hostile (Rng::hostile16
 // around the clip rectangle's edges) one time in three, or always when wild.
