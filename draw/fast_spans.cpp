@@ -8,10 +8,6 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
-#define PELGRA_X86_SIMD 1
-#endif
-
 namespace pelgra {
 
 // ---- Scalar kernels --------------------------------------------------------------

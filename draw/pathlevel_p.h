@@ -8,6 +8,12 @@
 #ifndef PELGRA_DRAW_PATHLEVEL_P_H
 #define PELGRA_DRAW_PATHLEVEL_P_H
 
+// Set where the SSE2 and AVX2 kernels are built: x86-64, or 32-bit x86
+// compiled with SSE2.
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
+#define PELGRA_X86_SIMD 1
+#endif
+
 namespace pelgra {
 
 // Ordered: a row of a level runs at every higher level.

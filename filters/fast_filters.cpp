@@ -15,7 +15,7 @@ namespace {
 
 const FilterKernels *activeKernels()
 {
-#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
+#if PELGRA_X86_SIMD
     switch (activePathLevel()) {
     case PathLevel::Avx2: return &filterKernelsAvx2;
     case PathLevel::Sse2: return &filterKernelsSse2;

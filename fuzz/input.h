@@ -72,7 +72,7 @@ public:
     int side();
     double real();
     // A few heavy calls an input, to keep it quick (see calls.h).
-    bool heavy() { return heavyLeft_ > 0 && heavyLeft_-- > 0; }
+    bool heavy() { return heavyLeft_ > 0 && heavyLeft_--; }
     void allowHeavy(int calls) { heavyLeft_ = calls; }
 
 private:

@@ -6,10 +6,6 @@
 #include "transform/simd_p.h"
 #include "transform/transform_p.h"
 
-#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
-#define PELGRA_X86_SIMD 1
-#endif
-
 namespace pelgra {
 
 void rotate_nearest_pixels(const RotateRow &row, int32_t first, int32_t count)

@@ -16,10 +16,6 @@
 #include "transform/simd_p.h"
 #include "transform/transform_p.h"
 
-#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
-#define PELGRA_X86_SIMD 1
-#endif
-
 namespace pelgra {
 namespace {
 
