@@ -151,10 +151,11 @@ PELGRA_API int SDL_imageFilterNormalizeLinear(unsigned char *srcA, unsigned char
 
 /* ---- Convolution and Sobel entry points ---------------------------------
  * Not available: these filters exist only as accelerated kernels, which
- * this library does not have. Each checks imageWidth, imageHeight, then
- * denominator (non-zero) or bits (at most 7), and returns -1 whatever the
- * outcome; srcA, dest and coefficients (size x size signed bytes) are never
- * read or written and may be NULL. Treat -1 as "filter not available". */
+ * this library does not have. Each returns -1 whatever its arguments (a
+ * kernel's own checks of the image size, denominator or bits would refuse
+ * with the same -1); srcA, dest and coefficients (size x size signed bytes)
+ * are never read or written and may be NULL. Treat -1 as "filter not
+ * available". */
 
 PELGRA_API int SDL_imageFilterConvolveKernel3x3Divide(unsigned char *srcA, unsigned char *dest, int imageHeight, int imageWidth, signed char *coefficients, unsigned char denominator) PELGRA_NOEXCEPT;
 PELGRA_API int SDL_imageFilterConvolveKernel5x5Divide(unsigned char *srcA, unsigned char *dest, int imageHeight, int imageWidth, signed char *coefficients, unsigned char denominator) PELGRA_NOEXCEPT;
