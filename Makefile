@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Set-up and build in one command per job; CMake does the real work.
 #   make demo      install what is missing, build the demo, write the gallery
 #                  PNG and, when there is a display, open the live window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared pieces of the benchmark program: the fixed-seed generator, the
 // drawing target shared with the peers, output images and their checks, and
 // the registry of cases that the table is printed from.

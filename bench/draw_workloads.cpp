@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Drawing workloads W2 to W7 and W11 on the shared 1024x768 target, with
 // Pelgra, its reference paths, pixman, cairo and SDL's own routines.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // How the cost of one call grows with its work: fills and blends over areas,
 // polygons over vertex counts, Bezier curves over control points, zoom and
 // rotation over image sizes, strings over lengths.

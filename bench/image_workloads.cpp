@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Buffer and image workloads: W1 (memory limits and byte filters) and W8 to
 // W10 (zoom and rotation), with pixman, SDL_SoftStretch, memset and memcpy.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The benchmark program: runs every workload on Pelgra (fast and reference
 // paths) and on its peers in one run, checks each output once, and prints
 // one table of medians with the ratio Pelgra/peer, then the growth table.

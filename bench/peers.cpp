@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "peers.h"
 
 namespace pbench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The peers' views of the shared target: a pixman image and a cairo context
 // over the very same pixels.
 #ifndef PELGRA_BENCH_PEERS_H

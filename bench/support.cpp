@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The shared target, images and the case registry.
 #include <cstdio>
 #include <cstdlib>

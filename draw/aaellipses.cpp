@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Anti-aliased ellipse and circle outlines.
 //
 // The curve is traced in two regions with a midpoint decision value d: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Bezier curves of degree n - 1 through n control points, one Bernstein
 // polynomial over all of them, drawn as a polyline of lines.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Rectangle outlines and filled boxes. An outline is four spans that clip
 // and lock for themselves; a box clamps each corner into the clip rectangle
 // on its own, so its corners may come in any order, and then fills the rows

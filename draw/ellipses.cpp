@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Circle and ellipse outlines and fills.
 //
 // Circles are traced with the integer midpoint method on 16-bit state: p

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Internal pieces shared by the circle and ellipse families: the checks
 // every form makes first, and the region lengths of the anti-aliased trace.
 #ifndef PELGRA_DRAW_ELLIPSES_P_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fast paths of the line walks: the opaque walk specialised by pixel width,
 // and the anti-aliased walk with the colour mapped
 // and the blend prepared once per line instead of once per pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fast path of the even-odd scanline fill (polygons_p.h has the rule): the
 // same intersections on the same rows (those of the clip rectangle), with
 // each edge's 16.16 quotient carried from row to row instead of divided

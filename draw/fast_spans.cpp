@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fast paths of opaque rows and boxes and of the rectangle blender, with
 // the format-specialised scalar kernels. Each table row names the key it
 // serves (bytes per pixel or format class), the level it needs and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Choice of the fast-path level and the format classes the fast paths are
 // written for.
 #include "draw/fastpaths_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fast paths of the drawing primitives and how they are chosen.
 //
 // Every operation keeps one generic reference path. A fast path is a row of

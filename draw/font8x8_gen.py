@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Zlib
 """Generates draw/font8x8.cpp, the built-in 8x8 code page 437 font.
 
 Usage: font8x8_gen.py FONT [-o draw/font8x8.cpp] [--ascii]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Lines and anti-aliased lines, clipped as a whole before any pixel is drawn.
 //
 // Clipping. An outcode clipper: while an end point lies outside, it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Internal line routines, shared by lines, anti-aliased lines and the
 // outlines built on them.
 #ifndef PELGRA_DRAW_LINES_P_H

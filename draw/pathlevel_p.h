@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The instruction-set level of the fast paths, shared by every subsystem
 // that has them.
 //

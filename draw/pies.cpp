@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pies: circular sectors turned into polygons whose first vertex is the
 // centre and whose others lie on the arc, drawn by the polygon outline or
 // fill.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Single pixels: plain stores and alpha-blended writes, clipped to the clip
 // rectangle, with the lock taken only by the locking forms.
 #include "draw/pixels_p.h"

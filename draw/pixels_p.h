@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Internal pixel access shared by all drawing code: locking, clipping,
 // addressing, the plain store and the alpha blend.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Polygon and trigon outlines, anti-aliased outlines and even-odd fills,
 // the intersection buffer and the comparison the fills sort with.
 //

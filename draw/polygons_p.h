@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The even-odd scanline fill shared by filled and textured polygons, and the
 // process-wide intersection buffer it works in.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // AVX2 row kernels, 32 bytes a step; shorter rests go to the SSE2 kernels.
 // Compiled with -mavx2 and called only when the CPU has AVX2 (see
 // simd_p.h on what this file may include).

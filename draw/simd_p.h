@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Row kernels of the fast paths, one set per instruction set, and the
 // format-specialised scalar kernels they finish rows with.
 //

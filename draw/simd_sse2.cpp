@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SSE2 row kernels (the x86-64 baseline): 16 bytes a step, the rest of a
 // row left to the scalar kernels.
 #include "draw/simd_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Blended rectangles and horizontal and vertical spans. A span is clipped
 // once as a whole; opaque spans are stored by walking a pointer, translucent
 // ones go through the rectangle blender.

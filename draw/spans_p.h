@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Internal span and rectangle helpers, shared by boxes and filled shapes.
 #ifndef PELGRA_DRAW_SPANS_P_H
 #define PELGRA_DRAW_SPANS_P_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Characters and strings from a monochrome bitmap font. Each glyph is
 // rendered once into a 32-bit surface with per-pixel alpha, ink pixels
 // holding the packed colour itself (the masks make 0xRRGGBBAA a pixel) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Internal side of text drawing: the built-in font table.
 #ifndef PELGRA_DRAW_TEXT_P_H
 #define PELGRA_DRAW_TEXT_P_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Polygons filled with a tiled pattern surface: the scanline fill of the
 // polygons, with each span copied from one pattern row by SDL_UpperBlit.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // pelgra_demo: writes the gallery as a PNG file and, when there is a display,
 // opens a window with the live scene, paced at 60 frames per second.
 //

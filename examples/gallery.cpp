@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The gallery: a grid of labelled panels, one per drawing family, and a strip
 // with the same shapes on 8-, 16- and 24-bit surfaces. Every pixel, labels
 // included, comes from the library; SDL only fills the canvas, blits and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The gallery: one still picture with a labelled panel for every drawing
 // family, every pixel of it drawn by the library.
 #ifndef PELGRA_EXAMPLES_GALLERY_H

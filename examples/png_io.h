@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reading and writing 8-bit RGB images as PNG files, through libpng.
 #ifndef PELGRA_EXAMPLES_PNG_IO_H
 #define PELGRA_EXAMPLES_PNG_IO_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Every position in the scene is a function of the frame number: at 60
 // frames per second, frame f is f / 60 seconds into the animation.
 #include "scene.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The live scene: moving translucent and anti-aliased shapes over a
 // background made with the byte filters, and a sprite turning and zooming.
 #ifndef PELGRA_EXAMPLES_SCENE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Convolution and Sobel entry points. These filters exist only as
 // accelerated kernels and the library has none, so every entry point
 // reports -1, "not available", whatever its arguments: the checks a kernel

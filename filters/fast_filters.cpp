@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Choice of the byte filters' fast paths.
 //
 // A kernel loads a whole step of its sources before it stores that step of

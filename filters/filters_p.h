@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Internal loops shared by the byte-buffer filters.
 //
 // Each filter is one plain indexed pass over its buffers, here, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The filter frame: the capability query, the acceleration preference, and
 // the entry points named after accelerated variants. There are no
 // accelerated variants: the query answers 0, the preference is kept but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // One-source filters: dest[i] from s = srcA[i] under constant arguments, in
 // int on the byte values; "capped" stores 255 for results above it, "raised"
 // 0 for results below 0, and the wrapping forms keep the low 8 bits.

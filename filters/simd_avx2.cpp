@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // AVX2 kernels of the byte filters, 32 bytes a step. Compiled with -mavx2
 // and called only when the CPU has AVX2; unpacking and packing work within
 // 128-bit halves, so bytes come back in their places.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fast paths of the byte filters: SIMD kernels, one table per instruction
 // set, that run a filter over the first whole steps of its buffers and leave
 // the rest to the reference loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The byte rules of the filters written over a vector type V, for the
 // SIMD kernel files. Each file defines its V (SSE2's or AVX2's registers and
 // operations) in an unnamed namespace, so every instantiation of these

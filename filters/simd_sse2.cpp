@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SSE2 kernels of the byte filters, 16 bytes a step.
 #include "filters/simd_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Two-source filters: dest[i] from a = srcA[i] and b = srcB[i], in int on
 // the byte values. Sums and products above 255 are capped at 255, except in
 // MultNor, which keeps the low 8 bits of the product; Sub raises results

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Anti-aliased lines.
 #include "calls.h"
 #include "canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Calls into each family of the library with arguments from a source,
 // shared by the fuzz targets (arguments decoded from the fuzzer's bytes)
 // and the clip-guard suite (arguments from a seeded generator). A source

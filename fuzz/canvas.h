@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The surface a drawing fuzz target draws on, decoded from the front of
 // the input: 1 to 4 bytes per pixel with common or random channel masks
 // (random palettes at 8 bits), up to 512 x 512 pixels, slack after each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Circles, ellipses (outlined, filled, anti-aliased), pies and Bezier
 // curves.
 #include "calls.h"

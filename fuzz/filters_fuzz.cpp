@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Byte-buffer filters on exact-size buffers, dest apart and in place,
 // every entry point including the inert ones.
 #include <cstdio>

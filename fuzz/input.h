@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The fuzzer's bytes as a source of call arguments (see calls.h). Values
 // are read from the front; past the end every read gives 0, so any input
 // decodes. Coordinates and numbers are picked by a leading byte: raw bits,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Polygons and trigons (outlined, anti-aliased, filled) and textured
 // polygons over patterns of several formats, one of them 0 pixels wide.
 #include "calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pixels, blended rectangles, spans, rectangles, boxes and lines.
 #include "calls.h"
 #include "canvas.h"

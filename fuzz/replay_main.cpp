@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Runs a fuzz target on files, or on every file of directories, without
 // libFuzzer: the committed corpus replays as a test in the normal build.
 #include <algorithm>

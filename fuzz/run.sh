@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Runs every libFuzzer target of a fuzz build for a bounded time, JOBS at a
 # time (default: one per processor), each from its committed corpus (read, never written: new inputs go
 # to the build directory). Fails when any target reports a finding: a

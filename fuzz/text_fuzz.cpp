@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Characters and strings, with caller fonts of any size. Every input ends
 // on the built-in font, so the next one starts with an empty glyph cache.
 #include "calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Zoom, rotation and shrink of a source of any format, with factors and
 // angles of any double (NaN, infinities, 1e300, -0.0 ...) and shrink
 // factors of any int; the size functions on any sizes; and the inner

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /* Pelgra: 2D graphics routines for SDL 1.2 surfaces.
  *
  * Umbrella header: includes every subsystem's header. Compile with SDL's

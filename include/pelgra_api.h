@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /* Pelgra: shared declarations of the public headers. */
 #ifndef PELGRA_API_H
 #define PELGRA_API_H

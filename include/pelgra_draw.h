@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /* Pelgra drawing primitives: pixels, spans, lines, shapes and text drawn
  * into a caller's SDL_Surface.
  *

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /* Pelgra Image filters: element-wise operations on byte buffers.
  *
  * Conventions shared by every filter below:

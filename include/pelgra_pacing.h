@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /* Pelgra Frame-rate manager: holds a render loop to a fixed frame rate.
  *
  * A loop that calls SDL_framerateDelay once per frame gets its frames at a

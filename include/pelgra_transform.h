@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /* Pelgra Rotation and zoom: zoomed, rotated and shrunk copies of SDL surfaces.
  *
  * Conventions shared by every function below:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The frame-rate manager. Frame n after the base is due at
 //   baseTicks + trunc(n * msPerFrame)
 // with the product of the count and the single-precision frame time formed

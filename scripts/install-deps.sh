@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Installs the Debian packages a make target needs, when they are missing.
 # Usage: scripts/install-deps.sh GROUP...   (groups: test demo bench fuzz valgrind)
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Allocation failure at every site in turn. For each operation that
 // allocates (the polygon intersection buffer, pie and Bezier working
 // arrays, glyph surfaces, zoom step tables, temporary and target surfaces)

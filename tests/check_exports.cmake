@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Compares the dynamic symbol table of LIBRARY with the names in LISTS/*.txt.
 find_program(NM nm REQUIRED)
 execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}

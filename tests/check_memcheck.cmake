@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Checks the valgrind logs of a `ctest -T memcheck` run (see `make valgrind`):
 # every test binary must end with 0 errors and nothing lost, and every block
 # still reachable at exit must belong to one of the two allocations that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Clip integrity on fenced surfaces: random calls of every drawing family,
 // half of their coordinates at the ends of Sint16, at 0 and 1, or next to
 // the clip edges, on surfaces that sit between inaccessible pages and have

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Anti-aliased ellipses and circles: the writes and weights of small
 // circles, the region lengths, large shapes traced on the true curve, and
 // the single lock per shape. Hostile arguments for every form:

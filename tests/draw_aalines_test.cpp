@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Anti-aliased lines: the exact pixel pairs and opacities, the end point
 // that lastPixel leaves out (also where lines of a chain cross the clip
 // boundary), the delegated straight cases, and the blends on every format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Bezier curves: the segments of the worked example, the evaluator at and
 // beyond its ends and against the Bernstein form, bad input and the
 // steps * n overflow, allocation failures, locking, and a randomised guard.

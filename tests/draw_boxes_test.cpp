@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Rectangle outlines and boxes: extents after ordering and clamping, one
 // blend per pixel, and results and locking of the composed outline.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Circle and ellipse outlines: the points each shape writes and how often,
 // the early reject and the single lock per shape. Also what every circle and
 // ellipse form (outline, filled, anti-aliased) shares: zero and negative

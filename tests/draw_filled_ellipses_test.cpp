@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Filled circles and ellipses: the spans each shape draws, one per row of
 // the shape for every radius, per-span locking and its failures, and
 // clipping. Hostile arguments for every form: draw_ellipses_test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Segment clipping and lines: the clipper's cut points and its behaviour on
 // hostile end points, the exact pixels of the opaque and translucent walks,
 // stores and blends on every format, locking, and a randomised guard over

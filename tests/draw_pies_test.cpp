@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pies: the vertex lists, radius lines and centre pixels of the worked
 // examples (seen by comparing with the polygon, line and pixel calls they
 // must make), angle reduction, the early reject, allocation failures, the

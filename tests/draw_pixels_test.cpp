@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pixel writers: clipping, stores, the blend's exact arithmetic per pixel
 // width, weights, and the lock protocol.
 #include <functional>

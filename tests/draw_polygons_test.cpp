@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Polygons and trigons: the fill's inclusion, rounding and even-odd rules
 // on the shapes that show them, rows wider than the comparison's range, the
 // intersection buffer's growth and failures, the outlines as chains of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Blended rectangles and spans: extents, clipping as a whole, the
 // translucent path's single blend per pixel, and hostile coordinates.
 #include <algorithm>

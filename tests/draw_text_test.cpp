@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Text: the built-in font table, glyph placement and visibility, caller
 // fonts of any width, the glyph cache's render and free rules, failures,
 // fonts of unusable sizes, and what SDL's blit makes of ink and background.

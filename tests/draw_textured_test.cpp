@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Textured polygons: the spans' extent without their right end, the pieces
 // per pattern period, the pattern anchored to target coordinates for any
 // offsets, the pattern's own alpha and colour key, rejects and bad input,

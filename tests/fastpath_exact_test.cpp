@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The drawing fast paths of spans, boxes, blended rectangles and lines
 // against their reference paths (see fastpath_harness.h).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The byte filters' fast paths against their reference loops: each random
 // case runs one filter at the reference level and at every level this CPU
 // has, on the same bytes, and the whole arena around the buffers and the

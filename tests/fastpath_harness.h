@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Random cases for the drawing fast paths: the same case is run at the
 // reference level and at every level this CPU has, and the whole buffer
 // (pixels, row slack and guard bytes) and the result must be equal. Case n

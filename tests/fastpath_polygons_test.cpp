@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The polygon fill's fast paths (spans written with the colour mapped once,
 // quotients carried from row to row, short rows sorted by insertion)
 // against the reference fill (see fastpath_harness.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The fast paths of the 32-bit zoom and rotation against their reference
 // loops: random sources and targets of any small size (one pixel wide or
 // high included, so any steps up and down on each axis), every 32-bit mask

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The fences themselves work: a touch past the last row or before the first
 // one faults, and the slack check sees a write after a row's last pixel.
 #include <gtest/gtest.h>

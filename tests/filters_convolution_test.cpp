@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Convolution and Sobel entry points: -1 for valid and invalid arguments
 // alike, with neither image nor coefficients touched.
 #include <functional>

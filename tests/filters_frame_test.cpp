@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The filter frame: the capability query and the preference, which change
 // no result, and the inert accelerated-variant entry points, which must
 // not touch the memory they are given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // One-source filters against scalar references, over a spread of constants:
 // every length up to 64 and a buffer of every byte value, on exact-size
 // heap buffers, apart and in place; the word shifts with their unwritten

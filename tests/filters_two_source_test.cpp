@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Two-source filters against scalar references: every pair of byte values,
 // every length up to 64 on exact-size heap buffers (so that a sanitizer
 // sees any read or write past length), with dest apart and dest on either

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /* Compiled as strict C99: every public header must be valid C on its own
  * and together. */
 #include "pelgra.h"

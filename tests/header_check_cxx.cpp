@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Compiled as C++: the public headers declare C linkage and noexcept.
 #include "pelgra.h"
 

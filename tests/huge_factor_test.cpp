@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Hostile zoom factors, angles and shrink factors on thin and tiny
 // sources: every call returns NULL or a valid surface, and none asks for
 // more than 256 MiB at once, neither from malloc nor as a surface (a

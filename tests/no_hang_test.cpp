@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Work that must stay proportional to what a call can draw. The scanline
 // fill, reference and fast path alike, visits only the rows inside the clip
 // rectangle, so a pie of the largest radius (some 68000 vertices over 65535

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pixel offsets beyond 2^31 bytes: a surface of gigabytes over a sparse
 // mapping (only the pages touched take memory), with marked pixels that
 // must be read from exactly pixels + y * pitch + x * 4. Row 40000 of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The frame-rate manager on a fake clock: set-up and rates, due times and
 // their truncation, late frames, the wrap of the 32-bit timer, long runs;
 // and once on the real clock, that it really sleeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Filters on long exact-size heap buffers, so that a sanitizer (or
 // valgrind) sees any byte read or written past length: every filter entry
 // point, with random arguments, on random lengths up to 1 MiB (the filter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What every surface-making call owes its caller: the source locked while
 // read and left as it was, temporaries freed, and on every failure (surface
 // creation, lock, step tables) NULL with nothing leaked; and hostile sizes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Rotation with zoom: whole targets against the mapping computed directly
 // per pixel, the neighbour table on a hand-worked fixture, the threshold and
 // worked turns, every format, the colour-key background, and positions that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shrinking: block averages against a direct reference on every format, the
 // worked averages, target sizes, and the refusal of factors below 1 and of
 // blocks that would reach past the source.

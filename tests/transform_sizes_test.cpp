@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Target sizes of zoom and rotation: the worked sizes, the floating-point
 // residues that add a pixel pair, and saturation on hostile inputs.
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared by the zoom, rotation and shrink tests: ownership of returned
 // surfaces, raw pixel access on any surface, and reference versions of the
 // rules the library implements, written directly (per pixel, in 64 bits)

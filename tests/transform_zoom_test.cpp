@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Zooming: whole targets against a direct per-pixel reference (nearest,
 // mirrored, bilinear), the worked cases, every source format through
 // zoomSurface, step tables that cannot be allocated, and steps too large

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fast paths of the 32-bit rotation (rotate.cpp has the reference): whole
 // target rows go to the kernels of simd_p.h, which take the same source
 // positions as the reference (the same wrapping sums, lane by lane) and

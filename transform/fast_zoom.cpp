@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fast paths of the 32-bit zoom (zoom.cpp has the reference and the step
 // tables): rows addressed once instead of per pixel, the mirroring decided
 // once per call, and the target rows that read one source row made once,

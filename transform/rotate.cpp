@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Rotation with zoom: an inverse mapping in 16.16 fixed point.
 //
 // Target pixel (x, y) reads the source at

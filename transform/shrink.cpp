@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shrinking by whole factors with a box filter: target pixel (x, y) is the
 // average of the source block x * factorX .. + factorX - 1, y * factorY ..
 // + factorY - 1, each byte of a 32-bit pixel on its own and 8-bit indices

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // AVX2 kernels of the zoom and the rotation: eight pixels a step, four of
 // them per register as 16-bit lanes; rests go to the SSE2 kernels or to the
 // reference's per-pixel work. Compiled with -mavx2 and called only when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Row kernels of the zoom and rotation fast paths, one set per instruction
 // set (simd_sse2.cpp, simd_avx2.cpp).
 //

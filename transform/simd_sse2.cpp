@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SSE2 kernels of the zoom and the rotation (the x86-64 baseline): four
 // pixels a step, two of them per register as 16-bit lanes.
 #include "transform/simd_p.h"

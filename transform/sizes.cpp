@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Target sizes of the zoom and of the rotation with zoom.
 //
 // Plain zoom, per axis: a factor below 0.001 (a negative one, zero, NaN)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The working source and target of zoom, rotation and shrink: conversion of
 // other depths, target creation with its size limit, the palette copy, the
 // settings of the result, locking and releasing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Internals shared by zoom, rotation and shrink: the pixel records, the
 // working source and target of a surface-making call, the saturating
 // double-to-int conversion and the bilinear channel rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Zooming by separate horizontal and vertical factors.
 //
 // The source advance per target pixel is a 16.16 step, 65536.0 * sw / dw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The gallery is a regression picture for the whole drawing library: it is
 // rendered here exactly as the demo renders it, and the hash of its pixels
 // must equal the committed one. When drawing changes on purpose, run

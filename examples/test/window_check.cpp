@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Compares a window capture made by xwd with the picture the program itself
 // rendered for that frame, pixel for pixel, and keeps the capture as a PNG
 // for a person to look at.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Runs the demo's window for a fixed number of frames on the current X
 # display, captures the window with xwd while it holds its last frame, and
 # compares the capture with the demo's own render of that frame.

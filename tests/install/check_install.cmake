@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Installs the build tree into a scratch prefix, then builds and runs the
 # consumer program against it through pkg-config and through find_package.
 set(prefix ${WORK_DIR}/prefix)

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Zlib */
 /* A tiny application built against the installed library. */
 #include <stdio.h>
 

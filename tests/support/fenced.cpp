@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "fenced.h"
 
 #include <sys/mman.h>

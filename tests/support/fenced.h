@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Surfaces whose pixels sit between two inaccessible pages: a read or write
 // before the first row or past the last one faults at once, whatever the
 // sanitizer. Rows carry slack after their last pixel, which the checks of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Link-time interposers for the calls the library makes into SDL and the C
 // runtime. Every test binary is linked with --wrap for these symbols, so the
 // library objects linked into it call the __wrap_ functions, which count the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Test surfaces: real SDL surfaces over buffers the test owns, filled with
 // random bytes (also the bits no mask covers and the slack after each row),
 // so that every byte a draw must not touch can be checked afterwards.
