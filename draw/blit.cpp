@@ -9,7 +9,8 @@
 namespace pelgra {
 namespace {
 
-enum class Mode { Copy, Key, SurfaceAlpha, SurfaceAlphaKey, PixelAlpha };
+using namespace blitrules;
+
 
 // Channels in 8-bit units, as SDL widens them: the channel's bits moved to
 // the top of the byte, the low bits left 0.
@@ -76,25 +77,6 @@ Uint8 nearestIndex(const SDL_Palette *pal, Uint32 r, Uint32 g, Uint32 b)
     return index;
 }
 
-enum class PixelRule { Generic, SameMasks, To565, To555 };
-enum class SurfaceRule { Generic, Same565, Same555, SameMasks32 };
-
-struct Plan {
-    Mode mode = Mode::Copy;
-    PixelRule pixelRule = PixelRule::Generic;
-    SurfaceRule surfaceRule = SurfaceRule::Generic;
-    const SDL_PixelFormat *sf = nullptr, *df = nullptr;
-    int sbpp = 0, dbpp = 0;
-    bool sameBytes = false; // a plain copy moves the bytes as they are
-    bool expand565 = false;
-    bool rawKeyed = false;    // keyed pixels copied as they are
-    bool unsupported = false; // SDL has no blit for the pair: -1, nothing drawn
-    Uint32 key = 0, keyMask = ~0u;
-    Uint32 alpha = 255;     // per-surface alpha
-    Uint32 copyAlpha = 0;   // alpha written by conversions onto formats with alpha
-    Uint8 toIndex[256] = {};   // palette source onto palette target, or RGB 3-3-2 onto palette
-    Uint32 fromIndex[256] = {}; // palette source: pixel values of the target
-};
 
 bool samePalette(const SDL_Palette *a, const SDL_Palette *b)
 {
@@ -234,7 +216,7 @@ Uint32 mixUnsigned(Uint32 d, Uint32 s, Uint32 a) { return (((s - d) * a + 255) >
 
 Uint32 mixSigned(Uint32 d, Uint32 s, Uint32 a)
 {
-    return Uint32(int32_t(d) + ((int32_t(s) - int32_t(d)) * int32_t(a) + 255 >> 8));
+    return Uint32(int32_t(d) + (((int32_t(s) - int32_t(d)) * int32_t(a) + 255) >> 8));
 }
 
 // A pixel built from channels without masking them, as SDL builds it.
@@ -367,8 +349,24 @@ void copyRow(const Plan &p, const Uint8 *s, Uint8 *d, int w)
 
 } // namespace
 
-int blitSurface(SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, Sint16 x, Sint16 y)
+SurfaceCopier::SurfaceCopier(SDL_Surface *dst) : dst_(dst) {}
+
+// Glyphs of one string are different surfaces of one format and the same
+// settings: one plan serves them all.
+bool SurfaceCopier::samePlan(const SDL_Surface *src) const
 {
+    if (src == planSource_)
+        return true;
+    const SDL_PixelFormat *a = src->format, *b = planSource_->format;
+    const Uint32 modes = SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL;
+    return a->palette == nullptr && b->palette == nullptr && a->BitsPerPixel == b->BitsPerPixel &&
+           a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask &&
+           a->alpha == b->alpha && a->colorkey == b->colorkey && (src->flags & modes) == (planSource_->flags & modes);
+}
+
+int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y)
+{
+    SDL_Surface *dst = dst_;
     if (src->locked != 0 || dst->locked != 0)
         return -1;
     // The source rectangle within src, the target moving with its cuts.
@@ -409,16 +407,17 @@ int blitSurface(SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, Sint16
     if (w <= 0 || h <= 0)
         return 0;
 
+    if (planSource_ == nullptr || !samePlan(src)) {
+        plan_ = blitrules::Plan();
+        makePlan(plan_, src, dst);
+        planSource_ = src;
+    }
+    const blitrules::Plan &plan = plan_;
+    if (plan.unsupported)
+        return -1;
     if (!lockSurface(dst))
         return -1;
     if (!lockSurface(src)) {
-        unlockSurface(dst);
-        return -1;
-    }
-    Plan plan;
-    makePlan(plan, src, dst);
-    if (plan.unsupported) {
-        unlockSurface(src);
         unlockSurface(dst);
         return -1;
     }
