@@ -125,7 +125,11 @@ void makePlan(Plan &p, const SDL_Surface *src, const SDL_Surface *dst)
             p.toIndex[i] = nearestIndex(df->palette, r, g, b);
         }
     } else {
-        p.sameBytes = sf->BitsPerPixel == df->BitsPerPixel && sf->Rmask == df->Rmask && sf->Amask == df->Amask;
+        // SDL 1.2.15 takes two formats for one when their depth, red and
+        // alpha masks agree, and copies bgr565 pixels into bgr555 as they
+        // are; here every mask must agree.
+        p.sameBytes = sf->BitsPerPixel == df->BitsPerPixel && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask &&
+                      sf->Bmask == df->Bmask && sf->Amask == df->Amask;
         // 8-bit alpha on top, green in the second byte, and the channel of
         // the lowest byte also lowest in the 16-bit target.
         const bool to16 = sf->BytesPerPixel == 4 && sf->Amask == 0xFF000000 && sf->Gmask == 0xFF00 &&
@@ -148,7 +152,7 @@ void makePlan(Plan &p, const SDL_Surface *src, const SDL_Surface *dst)
         // Between 16-bit surfaces of one format, and with run-length
         // acceleration between any two of one format, SDL copies keyed
         // pixels whole, bits outside the channels included.
-        p.rawKeyed = p.sameBytes && (p.sbpp == 2 || (src->flags & SDL_RLEACCEL) != 0);
+        p.rawKeyed = p.sameBytes && (p.sbpp == 2 || (src->flags & (SDL_RLEACCELOK | SDL_RLEACCEL)) != 0);
         auto byteMask = [](Uint32 m) { return m == 0xFF || m == 0xFF00 || m == 0xFF0000 || m == 0xFF000000; };
         p.expand565 = sf->BytesPerPixel == 2 && sf->Rmask == 0xF800 && sf->Gmask == 0x07E0 && sf->Bmask == 0x001F &&
                       df->BytesPerPixel == 4 && byteMask(df->Rmask) && byteMask(df->Gmask) && byteMask(df->Bmask) &&
