@@ -18,31 +18,12 @@
 #include <gtest/gtest.h>
 
 #include "draw/blit_p.h"
+#include "probes.h"
 #include "surfaces.h"
 
 using namespace pgtest;
 
 namespace {
-
-// An opaque black pixel with per-pixel alpha over white with alpha 0x80:
-// 1.2.15 blends in unsigned arithmetic, so each channel comes out as 1
-// with a bit spilled into the alpha byte; other blitters keep black.
-bool blitsLikeClassic()
-{
-    SDL_Surface *src = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF);
-    SDL_Surface *dst = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
-    bool classic = false;
-    if (src != nullptr && dst != nullptr) {
-        *static_cast<Uint32 *>(src->pixels) = 0x000000FF;
-        *static_cast<Uint32 *>(dst->pixels) = 0x80FFFFFF;
-        SDL_SetAlpha(src, SDL_SRCALPHA, 255);
-        SDL_SetAlpha(dst, 0, 255);
-        classic = SDL_UpperBlit(src, nullptr, dst, nullptr) == 0 && *static_cast<Uint32 *>(dst->pixels) == 0x81010101;
-    }
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(dst);
-    return classic;
-}
 
 const std::vector<Format> &ruleFormats()
 {

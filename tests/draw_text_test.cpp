@@ -4,6 +4,7 @@
 // fonts of unusable sizes, and what SDL's blit makes of ink and background.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "draw/text_p.h"
 #include "interpose.h"
 #include "pelgra_draw.h"
+#include "probes.h"
 #include "surfaces.h"
 
 using namespace pgtest;
@@ -342,7 +344,9 @@ TEST_F(Text, FailuresCostOneCharacterAndAreRetried)
         ink.glyph(builtinFont8x8, 8, 8, 'A', 1, 1);
         EXPECT_TRUE(drewInk(s, before, ink, red));
     }
-    {
+    if (!countsLocks()) {
+        std::printf("SDL here keeps no lock count in SDL_Surface::locked: not checking that a locked target is refused\n");
+    } else {
         SCOPED_TRACE("blit refused");
         TestSurface s(formatNamed("argb8888"), 20, 10, 50);
         ASSERT_EQ(0, SDL_LockSurface(s));  // SDL will not blit into a locked surface
