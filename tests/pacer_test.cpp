@@ -105,7 +105,7 @@ TEST(Pacer, ScheduleAtSeveralRates)
             fc.work(int64_t(rng.next() % uint64_t(period * 3 / 4)));
             fc.oversleep = int64_t(rng.next() % 500000);
             fc.sleeps.clear();
-            const int64_t exact = n * 1000000000 * r.den;
+            const int64_t exact = int64_t(n) * 1000000000 * r.den;
             const int64_t due = base + (2 * exact + r.num) / (2 * r.num);
             const int64_t before = fc.now;
             const double elapsed = pacerWait(&p, fc.clock());
