@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "SDL.h"
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 #include "draw/pixels_p.h"
 #include "draw/simd_p.h"
 

@@ -8,7 +8,7 @@
 // only overwrites source bytes already read, and one a step or more after it
 // writes every source byte, as the reference does, before the step that
 // reads it. Other overlaps take the reference loop.
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 #include "filters/simd_p.h"
 
 namespace pelgra {

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 #include "surfaces.h"
 
 namespace pgtest {

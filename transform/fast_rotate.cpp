@@ -3,7 +3,7 @@
 // target rows go to the kernels of simd_p.h, which take the same source
 // positions as the reference (the same wrapping sums, lane by lane) and
 // hand back to its per-pixel work whatever they do not serve themselves.
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 #include "transform/simd_p.h"
 #include "transform/transform_p.h"
 

@@ -13,7 +13,7 @@
 // An enlargement reads every source row for two or more target rows, so
 // this does the work along rows once instead of twice per target row. The
 // rows are kept on the stack, for bands of at most kBand target columns.
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 #include "transform/simd_p.h"
 #include "transform/transform_p.h"
 

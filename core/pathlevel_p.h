@@ -6,8 +6,8 @@
 // AVX2 is taken when the CPU and the OS support it), found once. Nothing else
 // chooses it in the library; tests and benchmarks, which link the objects,
 // may lower it to compare every level with the reference paths.
-#ifndef PELGRA_DRAW_PATHLEVEL_P_H
-#define PELGRA_DRAW_PATHLEVEL_P_H
+#ifndef PELGRA_CORE_PATHLEVEL_P_H
+#define PELGRA_CORE_PATHLEVEL_P_H
 
 // Set where the SSE2 and AVX2 kernels are built: x86-64, or 32-bit x86
 // compiled with SSE2.
