@@ -14,6 +14,8 @@
 #   make install   install into PREFIX (default /usr/local)
 #   make bench     build the benchmarks in Release and print the table
 #                  (BENCH_ARGS passes options, e.g. --benchmark_filter=W2)
+#   make bench-pacing  the pacers on the real clock: 600 frames at 60 fps
+#                  (about 20 s; run it on an idle machine)
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -23,7 +25,7 @@ FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 0
 BENCH_ARGS ?=
 
-.PHONY: demo test asan gallery demo-test fuzz valgrind install bench bench-build deps-test deps-demo deps-bench \
+.PHONY: demo test asan gallery demo-test fuzz valgrind install bench bench-build bench-pacing deps-test deps-demo deps-bench \
         deps-fuzz deps-valgrind configure-demo clean
 
 deps-test:
@@ -95,12 +97,15 @@ install: deps-test
 
 bench-build: deps-bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPELGRA_BUILD_BENCH=ON -DPELGRA_BUILD_TESTS=OFF $(CMAKE_ARGS)
-	cmake --build $(BUILD)-bench -j $(JOBS) --target pelgra_bench
+	cmake --build $(BUILD)-bench -j $(JOBS) --target pelgra_bench pelgra_pacing_bench
 
 # The figures are medians of repetitions in one run; other work on the
 # machine shows in them, so compare rows of one table only.
 bench: bench-build
 	$(BUILD)-bench/bench/pelgra_bench $(BENCH_ARGS)
+
+bench-pacing: bench-build
+	$(BUILD)-bench/bench/pelgra_pacing_bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind $(BUILD)-bench
