@@ -375,6 +375,7 @@ int main(int argc, char **argv)
     registerMemoryWorkloads();
     registerDrawWorkloads();
     registerImageWorkloads();
+    registerTextWorkloads();
     registerGrowth();
 
     for (Case &c : cases()) {

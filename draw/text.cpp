@@ -113,7 +113,7 @@ int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, U
         glyph.rendered = true;
     }
     const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    return copier.copy(glyph.surface, from, x, y);
+    return copier.copyInk(glyph.surface, from, x, y, color);
 }
 
 } // namespace
