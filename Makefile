@@ -11,20 +11,32 @@
 #                  FUZZ_TIME seconds, FUZZ_JOBS at a time (default: one per
 #                  processor)
 #   make valgrind  the whole test suite under valgrind memcheck
-#   make install   install into PREFIX (default /usr/local)
 #   make bench     build the benchmarks in Release and print the table
 #                  (BENCH_ARGS passes options, e.g. --benchmark_filter=W2)
+#   make install   build the library alone in Release (in build-install/)
+#                  and install it into PREFIX (default /usr/local; a PREFIX
+#                  given once is kept); runs ldconfig for a system prefix
+#   make uninstall remove what the last make install installed
+#   make docs      the reference: man pages and HTML in build/docs/
+#   make dist      a versioned source tarball of HEAD in build/
+#   make deb       the Debian packages, in build/deb/
+#   make deb-test  make deb, then lintian, and consumers built and run
+#                  against the packages unpacked into a scratch root
+#   make abi-baseline  record the ABI of libpelgra.so.1 in abi/, on purpose
+#   make help      this list
+# CMAKE_ARGS passes options to CMake (e.g. -DPELGRA_BUILD_STATIC=OFF); they
+# stay in the build directory's cache for later runs.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
-PREFIX  ?= /usr/local
+PREFIX  ?=
 CMAKE_ARGS ?=
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 0
 BENCH_ARGS ?=
 
 .PHONY: demo test asan gallery demo-test fuzz valgrind install bench bench-build deps-test deps-demo deps-bench \
-        deps-fuzz deps-valgrind configure-demo clean
+        deps-fuzz deps-valgrind configure-demo clean help uninstall docs dist deb deb-test abi-baseline deps-build
 
 deps-test:
 	@./scripts/install-deps.sh test
@@ -88,11 +100,6 @@ valgrind: deps-valgrind
 	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)"
 	cmake -DLOGS=$(BUILD)-valgrind/Testing/Temporary -P tests/check_memcheck.cmake
 
-install: deps-test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cmake --install $(BUILD)
-
 bench-build: deps-bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPELGRA_BUILD_BENCH=ON -DPELGRA_BUILD_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD)-bench -j $(JOBS) --target pelgra_bench
@@ -102,5 +109,44 @@ bench-build: deps-bench
 bench: bench-build
 	$(BUILD)-bench/bench/pelgra_bench $(BENCH_ARGS)
 
+# ---------------------------------------------------------------------------
+# Installing, packages, reference and ABI.
+
+help:
+	@sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' Makefile
+
+deps-build:
+	@./scripts/install-deps.sh build
+
+# Only the library, in its own build directory, so that the test and demo
+# builds keep their type and options.
+install: deps-build
+	cmake -S . -B $(BUILD)-install -DCMAKE_BUILD_TYPE=Release -DPELGRA_BUILD_TESTS=OFF \
+	  $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) $(CMAKE_ARGS)
+	cmake --build $(BUILD)-install -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)-install
+	@DESTDIR="$(DESTDIR)" ./scripts/install-tree.sh installed $(BUILD)-install
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" ./scripts/install-tree.sh uninstall $(BUILD)-install
+
+docs: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target docs
+	@echo "reference: $(BUILD)/docs/index.html, man pages in $(BUILD)/docs/man"
+
+dist:
+	@./scripts/make-dist.sh $(BUILD)
+
+deb:
+	@JOBS=$(JOBS) ./scripts/build-deb.sh $(BUILD)/deb
+
+deb-test: deb
+	./tests/package/check_packages.sh $(BUILD)/deb
+
+abi-baseline: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target abi-baseline
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind $(BUILD)-bench $(BUILD)-install

@@ -1,17 +1,19 @@
 #!/bin/sh
 # SPDX-License-Identifier: Zlib
 # Installs the Debian packages a make target needs, when they are missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: test demo bench fuzz valgrind)
+# Usage: scripts/install-deps.sh GROUP...   (groups: build test demo bench fuzz valgrind deb)
 set -eu
 
 pkgs=""
 for group in "$@"; do
   case "$group" in
-    test)  pkgs="$pkgs make cmake g++ pkg-config binutils libsdl1.2-dev libgtest-dev" ;;
+    build) pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev python3" ;;
+    test)  pkgs="$pkgs make cmake g++ pkg-config binutils libsdl1.2-dev libgtest-dev python3 abigail-tools" ;;
     demo)  pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libpng-dev xvfb xauth x11-apps" ;;
     bench) pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libbenchmark-dev libpixman-1-dev libcairo2-dev" ;;
     fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config libsdl1.2-dev" ;;
     valgrind) pkgs="$pkgs valgrind" ;;
+    deb)   pkgs="$pkgs make dpkg-dev fakeroot lintian man-db" ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
