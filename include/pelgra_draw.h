@@ -235,6 +235,8 @@ PELGRA_API int aapolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *v
  * fills meaningless (but clipped) spans. */
 PELGRA_API int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* The triangle (x1, y1), (x2, y2), (x3, y3) drawn by polygonColor,
+ * aapolygonColor or filledPolygonColor, whose result is returned. */
 PELGRA_API int trigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int trigonRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 PELGRA_API int aatrigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;
