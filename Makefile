@@ -95,7 +95,7 @@ valgrind: deps-valgrind
 	cmake --build $(BUILD)-valgrind -j $(JOBS)
 	rm -f $(BUILD)-valgrind/Testing/Temporary/MemoryChecker.*.log
 	SDL_VIDEODRIVER=dummy ctest --test-dir $(BUILD)-valgrind -T memcheck --output-on-failure -j $(JOBS) \
-	  -E '^(exported_symbols|install_consumers)$$' \
+	  -E '^(exported_symbols|install_consumers|abi_compatible|reference_pages|release_files)$$' \
 	  --overwrite MemoryCheckCommand=$$(command -v valgrind) \
 	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)"
 	cmake -DLOGS=$(BUILD)-valgrind/Testing/Temporary -P tests/check_memcheck.cmake

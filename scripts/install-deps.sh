@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: Zlib
 # Installs the Debian packages a make target needs, when they are missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: build test demo bench fuzz valgrind deb)
+# Usage: scripts/install-deps.sh GROUP...   (groups: build test demo bench fuzz valgrind deb deb-test)
 set -eu
 
 pkgs=""
@@ -13,7 +13,8 @@ for group in "$@"; do
     bench) pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libbenchmark-dev libpixman-1-dev libcairo2-dev" ;;
     fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config libsdl1.2-dev" ;;
     valgrind) pkgs="$pkgs valgrind" ;;
-    deb)   pkgs="$pkgs make dpkg-dev fakeroot lintian man-db" ;;
+    deb)   pkgs="$pkgs make dpkg-dev" ;;
+    deb-test) pkgs="$pkgs make cmake g++ pkgconf lintian man-db" ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
