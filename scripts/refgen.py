@@ -273,8 +273,10 @@ def man_line(text):
 
 
 def man_text(text, names, current):
-    """Running text with the names of other functions in bold."""
+    """Running text with the names of other functions in bold and `code`
+    in italics."""
     out = man_line(text)
+    out = re.sub(r"`([^`]+)`", lambda m: "\\fI" + m.group(1) + "\\fR", out)
     if names:
         pattern = re.compile(r"(?<![A-Za-z0-9_\\])(" + "|".join(
             re.escape(man_escape(n)) for n in sorted(names, key=len, reverse=True)) + r")(?![A-Za-z0-9_])")
@@ -439,6 +441,7 @@ h1 small { font-weight: normal; color: #666; font-size: 60%; }
 
 def html_text(text, links, skip=()):
     out = html.escape(text, quote=False)
+    out = re.sub(r"`([^`]+)`", r"<code>\1</code>", out)
     names = [n for n in links if n not in skip]
     if not names:
         return out
