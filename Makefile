@@ -11,8 +11,12 @@
 #                  FUZZ_TIME seconds, FUZZ_JOBS at a time (default: one per
 #                  processor)
 #   make valgrind  the whole test suite under valgrind memcheck
+#   make test-compat  the suite of make test once more on sdl12-compat's
+#                  libraries, fetched into the build tree (not installed)
 #   make bench     build the benchmarks in Release and print the table
 #                  (BENCH_ARGS passes options, e.g. --benchmark_filter=W2)
+#   make bench-pacing  the pacers on the real clock: 600 frames at 60 fps
+#                  (about 20 s; run it on an idle machine)
 #   make install   build the library alone in Release (in build-install/)
 #                  and install it into PREFIX (default /usr/local; a PREFIX
 #                  given once is kept); runs ldconfig for a system prefix
@@ -35,8 +39,9 @@ FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 0
 BENCH_ARGS ?=
 
-.PHONY: demo test asan gallery demo-test fuzz valgrind install bench bench-build deps-test deps-demo deps-bench \
-        deps-fuzz deps-valgrind configure-demo clean help uninstall docs dist deb deb-test abi-baseline deps-build
+.PHONY: test-compat demo test asan gallery demo-test fuzz valgrind install bench bench-build bench-pacing deps-test \
+        deps-demo deps-bench deps-fuzz deps-valgrind configure-demo clean help uninstall docs dist deb deb-test \
+        abi-baseline deps-build
 
 deps-test:
 	@./scripts/install-deps.sh test
@@ -72,6 +77,13 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The binaries of make test, run again with sdl12-compat (SDL 1.2 over
+# SDL 2) in front of whichever SDL 1.2 they were built against.
+test-compat: test
+	ldpath=$$(./scripts/fetch-sdl12-compat.sh $(BUILD)/sdl12-compat) && \
+	  LD_LIBRARY_PATH=$$ldpath$${LD_LIBRARY_PATH:+:$$LD_LIBRARY_PATH} SDL_VIDEODRIVER=dummy \
+	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
 asan: deps-test
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DPELGRA_SANITIZE=address,undefined $(CMAKE_ARGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
@@ -87,8 +99,8 @@ fuzz: deps-fuzz
 VALGRIND_OPTIONS = --error-exitcode=99 --leak-check=full --show-leak-kinds=all \
   --errors-for-leak-kinds=definite,indirect,possible --child-silent-after-fork=yes --num-callers=40
 
-# Memcheck wraps every test binary; the export and install checks, which
-# run no library code, are left out. CTest counts blocks still reachable
+# Memcheck wraps every test binary; the export, install, ABI, reference page
+# and release file checks, which run no library code, are left out. CTest counts blocks still reachable
 # at exit as defects; check_memcheck.cmake judges them.
 valgrind: deps-valgrind
 	cmake -S . -B $(BUILD)-valgrind -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
@@ -102,12 +114,15 @@ valgrind: deps-valgrind
 
 bench-build: deps-bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPELGRA_BUILD_BENCH=ON -DPELGRA_BUILD_TESTS=OFF $(CMAKE_ARGS)
-	cmake --build $(BUILD)-bench -j $(JOBS) --target pelgra_bench
+	cmake --build $(BUILD)-bench -j $(JOBS) --target pelgra_bench pelgra_pacing_bench
 
 # The figures are medians of repetitions in one run; other work on the
 # machine shows in them, so compare rows of one table only.
 bench: bench-build
 	$(BUILD)-bench/bench/pelgra_bench $(BENCH_ARGS)
+
+bench-pacing: bench-build
+	$(BUILD)-bench/bench/pelgra_pacing_bench
 
 # ---------------------------------------------------------------------------
 # Installing, packages, reference and ABI.
