@@ -123,11 +123,15 @@ def tokens(text):
     and the C linkage macros count as blank."""
     items = []
     lines = text.split("\n")
+    depth = 0  # inside the braces of a struct or enum, everything is code
     i = 0
     while i < len(lines):
         line = lines[i]
         stripped = line.strip()
-        if stripped.startswith("/*"):
+        if depth > 0:
+            items.append(("code", line.rstrip(), i + 1))
+            depth += line.count("{") - line.count("}")
+        elif stripped.startswith("/*"):
             start = i
             raw = line
             while "*/" not in raw[raw.index("/*") + 2:]:
@@ -153,6 +157,7 @@ def tokens(text):
                 items.append(("code", full, start + 1))
         else:
             items.append(("code", line.rstrip(), i + 1))
+            depth += line.count("{") - line.count("}")
         i += 1
     return items
 
@@ -187,6 +192,7 @@ def parse_statement(stmt, where):
             raise HeaderError(f"line {where}: cannot find the function name in: {flat}")
         return Decl("function", m.group(1), proto)
     m = re.search(r"}\s*([A-Za-z_][A-Za-z0-9_]*)\s*;$", flat) or \
+        re.match(r"(?:typedef\s+)?(?:enum|struct|union)\s+([A-Za-z_][A-Za-z0-9_]*)", flat) or \
         re.search(r"([A-Za-z_][A-Za-z0-9_]*)\s*;$", flat)
     if not m:
         raise HeaderError(f"line {where}: cannot read the declaration: {flat}")

@@ -47,7 +47,10 @@ foreach(name IN LISTS extra)
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "${problems}")
+  # Indented lines come out unwrapped, ready to copy.
+  string(REGEX REPLACE "\n$" "" problems "${problems}")
+  string(REPLACE "\n" "\n  " problems "${problems}")
+  message(FATAL_ERROR "  ${problems}")
 endif()
 list(LENGTH listed n)
 message(STATUS "version ${VERSION} throughout; ${n} symbols listed for the Debian package")
