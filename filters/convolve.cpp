@@ -31,9 +31,16 @@ struct ConvolutionRule {
     {
         // At most 81 products of 255 and 32768 in magnitude: far inside 32 bits.
         int32_t sum = 0;
-        for (int j = 0; j < k.kh; ++j)
-            for (int i = 0; i < k.kw; ++i)
-                sum += int32_t(k.kernel[j * k.kw + i]) * r.at(j, clampIndex(x - left() + i, w), offset);
+        const int32_t x0 = x - left();
+        if (x0 >= 0 && x0 + k.kw <= w) {
+            for (int j = 0; j < k.kh; ++j)
+                for (int i = 0; i < k.kw; ++i)
+                    sum += int32_t(k.kernel[j * k.kw + i]) * r.at(j, x0 + i, offset);
+        } else {
+            for (int j = 0; j < k.kh; ++j)
+                for (int i = 0; i < k.kw; ++i)
+                    sum += int32_t(k.kernel[j * k.kw + i]) * r.at(j, clampIndex(x0 + i, w), offset);
+        }
         return saturate(roundedQuotient(sum, k.divisor) + k.bias);
     }
 };

@@ -8,11 +8,12 @@
  * - Colour channels are read at 8 bits each: a channel of fewer bits is
  *   widened by repeating its bits (5-bit 31 reads as 255), one of more bits
  *   keeps its top 8; a missing alpha channel reads as 255. They are stored
- *   back by keeping the top bits, so a pixel that is read and stored comes
- *   back unchanged. A palette pixel reads as its colour (black for an index
- *   past the palette's end, alpha 255); a colour stored into an 8-bit
- *   surface becomes the index of the nearest colour of its palette (least
- *   squared RGB distance, the lowest such index).
+ *   back rounded to the nearest value the channel holds, so a pixel that
+ *   is read and stored comes back unchanged. A palette pixel reads as its
+ *   colour (black for an index past the palette's end, alpha 255); a
+ *   colour stored into an 8-bit surface becomes the index of the nearest
+ *   colour of its palette (least squared RGB distance, the lowest such
+ *   index).
  * - Functions that write into a caller's surface lock it (and the source)
  *   once, only when SDL_MUSTLOCK holds, and write only inside its clip
  *   rectangle. They return 0, or -1 with nothing written: NULL or

@@ -9,7 +9,7 @@ for group in "$@"; do
   case "$group" in
     test)  pkgs="$pkgs make cmake g++ pkg-config binutils libsdl1.2-dev libgtest-dev" ;;
     demo)  pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libpng-dev xvfb xauth x11-apps" ;;
-    bench) pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libbenchmark-dev libpixman-1-dev libcairo2-dev" ;;
+    bench) pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libbenchmark-dev libpixman-1-dev libcairo2-dev libstb-dev" ;;
     fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config libsdl1.2-dev" ;;
     valgrind) pkgs="$pkgs valgrind" ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

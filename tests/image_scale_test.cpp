@@ -267,8 +267,8 @@ TEST(Scale, PixelArtScalersMakeTheirWorkedImages)
 
 TEST(Scale, FormatsConvertThroughEightBitChannels)
 {
-    // 5 and 6 bits widen by repeating their bits: 565 white is 255s, a
-    // missing alpha is 255, and a narrow alpha (1 bit) stores its top bit.
+    // 5 and 6 bits widen by repeating their bits: 565 white is 255s, and a
+    // missing alpha is 255; each comes back as it was.
     TestSurface src(formatNamed("rgb565"), 3, 1, 1), dst(formatNamed("rgba8888"), 3, 1, 2),
         back(formatNamed("argb1555"), 3, 1, 3);
     src.setPixel(0, 0, 0xFFFF);
@@ -282,6 +282,12 @@ TEST(Scale, FormatsConvertThroughEightBitChannels)
     EXPECT_EQ(0xFFFFu, back.pixel(0, 0));
     EXPECT_EQ(0xC210u, back.pixel(1, 0));
     EXPECT_EQ(0x8000u, back.pixel(2, 0));
+    // Storing rounds to the nearest channel value: 7 of 255 is 0.85 of 31
+    // and 1.73 of 63.
+    TestSurface dim(formatNamed("rgba8888"), 1, 1, 4), narrow(formatNamed("rgb565"), 1, 1, 5);
+    dim.setPixel(0, 0, 0x070707FF);
+    ASSERT_EQ(0, pelgra_scale(dim, narrow, PELGRA_FILTER_NEAREST));
+    EXPECT_EQ(0x0841u, narrow.pixel(0, 0));
 }
 
 TEST(Scale, PaletteResultsAreNearestColoursNotAveragedIndices)

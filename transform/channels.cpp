@@ -57,7 +57,9 @@ Uint32 ChannelCodec::narrow(const Channel &ch, Uint8 v)
 {
     if (ch.width == 0)
         return 0;
-    const Uint32 bits = ch.width >= 8 ? Uint32(v) << (ch.width - 8) : Uint32(v) >> (8 - ch.width);
+    // v * max / 255 is never a half: 255 is odd.
+    const uint64_t max = (uint64_t(1) << ch.width) - 1;
+    const Uint32 bits = Uint32((uint64_t(v) * max + 127) / 255);
     return bits << ch.shift & ch.mask;
 }
 

@@ -5,10 +5,11 @@
 // A channel is the bits of its mask, shifted down to its lowest set bit. One
 // of at most 8 bits widens to 8 by repeating its bits from the top (5-bit
 // 31 gives 255, 1-bit 1 gives 255), one of more keeps its top 8; an empty
-// colour mask reads as 0 and an empty alpha mask as 255. Storing keeps the
-// top bits of the 8-bit value, so a read value stores back as the bits it
-// came from. Masks need not be contiguous or disjoint: the rule is the
-// same arithmetic on whatever bits they hold.
+// colour mask reads as 0 and an empty alpha mask as 255. Storing rounds
+// v * max / 255 to the nearest value the channel holds (max = 2^bits - 1),
+// which gives a widened value back the bits it came from. Masks need not
+// be contiguous or disjoint: the rule is the same arithmetic on whatever
+// bits they hold.
 //
 // 8-bit surfaces read the colour of their palette (black past its end,
 // alpha 255) and store the index of the palette colour nearest in RGB
