@@ -7,13 +7,14 @@
  *   where the C call returns NULL.
  * - pelgra::SurfaceLock locks a surface for a scope when SDL_MUSTLOCK says
  *   it must be, and tells whether that worked.
- * - The polygon, Bezier and filter calls take contiguous containers
- *   (std::vector, std::array, C arrays, std::span, ...) in place of a
- *   pointer and a length. Where the C call takes several arrays, their
- *   sizes must agree: otherwise the wrapper returns false and nothing is
- *   drawn or written.
- * A wrapper has the name of the C function it wraps, inside namespace
- * pelgra, and does nothing but that call: a result of 0 is true, -1 false.
+ * - The polygon, Bezier, filter and convolution calls take contiguous
+ *   containers (std::vector, std::array, C arrays, std::span, ...) in
+ *   place of a pointer and a length. Where the C call takes several arrays
+ *   or a size, the containers' sizes must agree with them: otherwise the
+ *   wrapper returns false and nothing is drawn or written.
+ * A wrapper has the name of the C function it wraps inside namespace
+ * pelgra (pelgra_flip becomes pelgra::flip) and does nothing but that
+ * call: a result of 0 is true, -1 false.
  * Call them qualified (pelgra::zoomSurface): with `using namespace pelgra`
  * a call with the C arguments would be ambiguous. Nothing here throws or
  * allocates. */
@@ -99,6 +100,16 @@ private:
     return SurfacePtr(::shrinkSurface(src, factorX, factorY));
 }
 
+/* The surface-making functions of pelgra_image.h, owning their result. */
+[[nodiscard]] inline SurfacePtr rotate90(SDL_Surface *src, int quarter_turns) noexcept
+{
+    return SurfacePtr(::pelgra_rotate90(src, quarter_turns));
+}
+[[nodiscard]] inline SurfacePtr flip(SDL_Surface *src, int horizontal, int vertical) noexcept
+{
+    return SurfacePtr(::pelgra_flip(src, horizontal, vertical));
+}
+
 namespace detail {
 
 /* The element type of a contiguous container, without const. */
@@ -130,6 +141,13 @@ bool vertexCount(const X &vx, const Y &vy, int &n) noexcept
         return false;
     n = int(size);
     return true;
+}
+
+/* True when a container of size elements holds a w x h grid. */
+inline bool holdsGrid(std::size_t size, int w, int h) noexcept
+{
+    return w >= 0 && h >= 0 && size / std::size_t(w > 0 ? w : 1) == std::size_t(h) &&
+           size == std::size_t(w) * std::size_t(h);
 }
 
 /* The filters only read their sources; the C declarations take them
@@ -379,6 +397,34 @@ template <class A, class D, detail::EnableIfOf<unsigned char, A, D> = 0>
                                                          int fromLow, int fromHigh, int toLow, int toHigh) noexcept
 {
     return detail::oneSource(::SDL_imageFilterNormalizeLinear, srcA, dest, fromLow, fromHigh, toLow, toHigh);
+}
+
+/* ---- Convolution and edges -----------------------------------------------
+ * Images: contiguous containers of unsigned char holding width x height
+ * bytes each; kernels: contiguous containers of Sint16 holding kw x kh
+ * coefficients. Other sizes give false with nothing written. */
+
+template <class S, class D, class K, detail::EnableIfOf<unsigned char, S, D> = 0, detail::EnableIfOf<Sint16, K> = 0>
+[[nodiscard]] inline bool convolve(const S &src, D &dst, int width, int height, const K &kernel, int kw, int kh,
+                                   int divisor, int bias) noexcept
+{
+    return std::size(src) == std::size(dst) && detail::holdsGrid(std::size(src), width, height) &&
+           detail::holdsGrid(std::size(kernel), kw, kh) &&
+           ::pelgra_convolve(std::data(src), std::data(dst), width, height, std::data(kernel), kw, kh, divisor,
+                             bias) == 0;
+}
+template <class S, class D, detail::EnableIfOf<unsigned char, S, D> = 0>
+[[nodiscard]] inline bool sobel(const S &src, D &dst, int width, int height) noexcept
+{
+    return std::size(src) == std::size(dst) && detail::holdsGrid(std::size(src), width, height) &&
+           ::pelgra_sobel(std::data(src), std::data(dst), width, height) == 0;
+}
+template <class K, detail::EnableIfOf<Sint16, K> = 0>
+[[nodiscard]] inline bool convolve_surface(SDL_Surface *src, SDL_Surface *dst, const K &kernel, int kw, int kh,
+                                           int divisor, int bias) noexcept
+{
+    return detail::holdsGrid(std::size(kernel), kw, kh) &&
+           ::pelgra_convolve_surface(src, dst, std::data(kernel), kw, kh, divisor, bias) == 0;
 }
 
 /* ---- Vector paths, paints and strokes ------------------------------------

@@ -191,6 +191,10 @@ def parse_statement(stmt, where):
         if not m:
             raise HeaderError(f"line {where}: cannot find the function name in: {flat}")
         return Decl("function", m.group(1), proto)
+    anonymous = re.match(r"enum\s*\{\s*([A-Za-z_][A-Za-z0-9_]*)", flat)
+    if anonymous:
+        # An enum without a tag is found under its first constant.
+        return Decl("type", anonymous.group(1), stmt.strip())
     m = re.search(r"}\s*([A-Za-z_][A-Za-z0-9_]*)\s*;$", flat) or \
         re.match(r"(?:typedef\s+)?(?:enum|struct|union)\s+([A-Za-z_][A-Za-z0-9_]*)", flat) or \
         re.search(r"([A-Za-z_][A-Za-z0-9_]*)\s*;$", flat)

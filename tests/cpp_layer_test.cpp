@@ -62,6 +62,10 @@ TEST(CppSurfaces, WrappersOwnWhatTheCCallsReturn)
          [](SDL_Surface *s) { return ::rotozoomSurfaceXY(s, -70.0, 2.0, -1.0, 0); }},
         {"shrinkSurface", [](SDL_Surface *s) { return pelgra::shrinkSurface(s, 3, 2); },
          [](SDL_Surface *s) { return ::shrinkSurface(s, 3, 2); }},
+        {"pelgra_rotate90", [](SDL_Surface *s) { return pelgra::rotate90(s, -1); },
+         [](SDL_Surface *s) { return ::pelgra_rotate90(s, -1); }},
+        {"pelgra_flip", [](SDL_Surface *s) { return pelgra::flip(s, 1, 1); },
+         [](SDL_Surface *s) { return ::pelgra_flip(s, 1, 1); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +94,8 @@ TEST(CppSurfaces, NullResultsAreEmptyAndFreeNothing)
     EXPECT_FALSE(pelgra::rotozoomSurface(nullptr, 10.0, 1.0, 1));
     EXPECT_FALSE(pelgra::rotozoomSurfaceXY(nullptr, 10.0, 1.0, 1.0, 1));
     EXPECT_FALSE(pelgra::shrinkSurface(src.get(), 0, 1));
+    EXPECT_FALSE(pelgra::rotate90(nullptr, 1));
+    EXPECT_FALSE(pelgra::flip(nullptr, 1, 0));
     interpose.failCreateSurfaceAt = 1;
     EXPECT_FALSE(pelgra::zoomSurface(src.get(), 2.0, 2.0, 0));
     EXPECT_EQ(interpose.freeSurfaceCalls, 0);
@@ -283,4 +289,42 @@ TEST(CppContainers, FiltersWriteWhatTheCCallsWrite)
     Uint8 raw[4] = {0, 0, 0, 0};
     EXPECT_TRUE(pelgra::SDL_imageFilterAddByte(four, raw, 10));
     EXPECT_EQ(std::memcmp(raw, "\x0b\x0c\x0d\xff", 4), 0);
+}
+
+TEST(CppContainers, ConvolutionTakesImagesAndKernelsOfTheirSizes)
+{
+    constexpr int kW = 9, kH = 7;
+    pgtest::Rng rng(23);
+    std::vector<Uint8> img(kW * kH);
+    for (auto &b : img)
+        b = rng.u8();
+    const std::array<Sint16, 9> kernel = {{1, 2, 1, 0, -3, 0, -1, 2, 5}};
+    std::vector<Uint8> got(img.size(), 0x11), expected(img.size(), 0x11);
+    EXPECT_TRUE(pelgra::convolve(img, got, kW, kH, kernel, 3, 3, 4, 10));
+    ASSERT_EQ(::pelgra_convolve(img.data(), expected.data(), kW, kH, kernel.data(), 3, 3, 4, 10), 0);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(pelgra::sobel(img, got, kW, kH));
+    ASSERT_EQ(::pelgra_sobel(img.data(), expected.data(), kW, kH), 0);
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(pelgra::convolve(img, got, kW, kH, kernel, 3, 3, 0, 0)) << "the C call's refusal of divisor 0";
+
+    // Sizes that disagree with the grid: false, nothing written.
+    const std::vector<Uint8> before = got;
+    std::vector<Uint8> shorter(img.size() - 1);
+    EXPECT_FALSE(pelgra::convolve(img, got, kW + 1, kH, kernel, 3, 3, 1, 0));
+    EXPECT_FALSE(pelgra::convolve(img, got, kW, kH, kernel, 3, 2, 1, 0));
+    EXPECT_FALSE(pelgra::convolve(img, got, -kW, -kH, kernel, 3, 3, 1, 0));
+    EXPECT_FALSE(pelgra::convolve(img, shorter, kW, kH, kernel, 3, 3, 1, 0));
+    EXPECT_FALSE(pelgra::sobel(img, got, kH, kW + 1));
+    EXPECT_FALSE(pelgra::sobel(shorter, got, kW, kH));
+    EXPECT_EQ(got, before);
+
+    TestSurface a(formatNamed("argb8888"), 12, 10, 5), b(formatNamed("argb8888"), 12, 10, 5);
+    TestSurface srcSurface(formatNamed("argb8888"), 12, 10, 6);
+    EXPECT_TRUE(pelgra::convolve_surface(srcSurface, a, kernel, 3, 3, 2, 0));
+    EXPECT_EQ(::pelgra_convolve_surface(srcSurface, b, kernel.data(), 3, 3, 2, 0), 0);
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    a.snapshot();
+    EXPECT_FALSE(pelgra::convolve_surface(srcSurface, a, kernel, 2, 2, 2, 0));
+    EXPECT_TRUE(a.unchanged());
 }
