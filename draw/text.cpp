@@ -26,6 +26,8 @@
 // -1, as a failed surface would, without asking SDL for one.
 //
 // The font and the cache are process-wide and unguarded.
+#include <algorithm>
+
 #include "draw/pixels_p.h"
 #include "draw/text_p.h"
 
@@ -83,6 +85,31 @@ bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
     return true;
 }
 
+// The glyph surface of `code`, rendered in `color`: made on first use and
+// rendered again for another colour. NULL when it cannot be made or
+// locked.
+SDL_Surface *cachedGlyph(Uint8 code, Uint32 color)
+{
+    const int w = font.glyphWidth, h = font.glyphHeight;
+    Glyph &glyph = glyphCache[code];
+    if (glyph.surface == nullptr) {
+        glyph.surface = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, w, h, 32,
+                                             0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+        if (glyph.surface == nullptr)
+            return nullptr;
+        glyph.rendered = false;
+    }
+    // A failed lock leaves the surface as it was: still unrendered, or
+    // still complete in its recorded colour.
+    if (!glyph.rendered || glyph.color != color) {
+        if (!renderGlyph(glyph.surface, code, color))
+            return nullptr;
+        glyph.color = color;
+        glyph.rendered = true;
+    }
+    return glyph.surface;
+}
+
 int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
 {
     const int w = font.glyphWidth, h = font.glyphHeight;
@@ -92,28 +119,66 @@ int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color
         return 0;
     if (w > kMaxGlyphSide || h > kMaxGlyphSide)
         return -1;
-    Glyph &glyph = glyphCache[code];
-    if (glyph.surface == nullptr) {
-        glyph.surface = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, w, h, 32,
-                                             0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
-        if (glyph.surface == nullptr)
-            return -1;
-        glyph.rendered = false;
-    }
-    // A failed lock leaves the surface as it was: still unrendered, or
-    // still complete in its recorded colour.
-    if (!glyph.rendered || glyph.color != color) {
-        if (!renderGlyph(glyph.surface, code, color))
-            return -1;
-        glyph.color = color;
-        glyph.rendered = true;
-    }
+    SDL_Surface *glyph = cachedGlyph(code, color);
+    if (glyph == nullptr)
+        return -1;
     SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
     SDL_Rect to{x, y, Uint16(w), Uint16(h)};
-    return SDL_UpperBlit(glyph.surface, &from, dst, &to);
+    return SDL_UpperBlit(glyph, &from, dst, &to);
 }
 
+// The first n with n * step >= v, for step > 0.
+int64_t ceilDiv(int64_t v, int64_t step) { return v >= 0 ? (v + step - 1) / step : -(-v / step); }
+
 } // namespace
+
+FontMetrics currentFontMetrics()
+{
+    return FontMetrics{font.glyphWidth, font.glyphHeight, font.bitmap == builtinFont8x8};
+}
+
+GlyphPen::GlyphPen(SDL_Surface *dst) : dst_(dst), font_(currentFontMetrics())
+{
+    // The copies lock the target themselves; a target that cannot be
+    // locked is found here, before anything is drawn.
+    if (SDL_MUSTLOCK(dst)) {
+        ready_ = SDL_LockSurface(dst) == 0;
+        if (ready_)
+            SDL_UnlockSurface(dst);
+    }
+}
+
+int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, const SDL_Rect &clip)
+{
+    const int w = font_.glyphWidth, h = font_.glyphHeight;
+    if (w <= 0 || h <= 0 || scale < 1)
+        return 0;
+    // The font pixels whose squares meet the clip: columns [c0, c1), rows
+    // [r0, r1).
+    const int64_t c0 = std::max<int64_t>(0, (clip.x - x) / scale);
+    const int64_t r0 = std::max<int64_t>(0, (clip.y - y) / scale);
+    const int64_t c1 = std::min<int64_t>(w, ceilDiv(clip.x + int64_t(clip.w) - x, scale));
+    const int64_t r1 = std::min<int64_t>(h, ceilDiv(clip.y + int64_t(clip.h) - y, scale));
+    if (c0 >= c1 || r0 >= r1)
+        return 0;
+    if (w > kMaxGlyphSide || h > kMaxGlyphSide)
+        return -1;
+    SDL_Surface *glyph = cachedGlyph(code, color);
+    if (glyph == nullptr)
+        return -1;
+    int result = 0;
+    const int64_t cr = clip.x + int64_t(clip.w), cb = clip.y + int64_t(clip.h);
+    for (int64_t r = r0; r < r1; ++r)
+        for (int64_t c = c0; c < c1; ++c)
+            for (int64_t ty = std::max<int64_t>(clip.y, y + r * scale); ty < std::min(cb, y + (r + 1) * scale); ++ty)
+                for (int64_t tx = std::max<int64_t>(clip.x, x + c * scale); tx < std::min(cr, x + (c + 1) * scale); ++tx) {
+                    SDL_Rect from{Sint16(c), Sint16(r), 1, 1};
+                    SDL_Rect to{Sint16(tx), Sint16(ty), 1, 1};
+                    result |= SDL_UpperBlit(glyph, &from, dst_, &to);
+                }
+    return result;
+}
+
 } // namespace pelgra
 
 using namespace pelgra;
