@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "calls.h"
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PGFUZZ_ASAN 1

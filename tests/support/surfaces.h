@@ -13,20 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "SDL.h"
+#include "core/splitmix64_p.h"
 
 namespace pgtest {
 
 // splitmix64: the same sequence on every compiler and library.
 class Rng {
 public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit Rng(uint64_t seed) : gen_(seed) {}
+    uint64_t next() { return gen_.next(); }
     uint32_t u32() { return uint32_t(next() >> 32); }
     uint8_t u8() { return uint8_t(next() >> 56); }
     // Uniform in lo..hi inclusive.
@@ -38,7 +33,7 @@ public:
     int16_t hostile16(int32_t edgeA = 0, int32_t edgeB = 0);
 
 private:
-    uint64_t state_;
+    pelgra::SplitMix64 gen_;
 };
 
 struct Format {
