@@ -14,6 +14,7 @@
 // or taller than the box.
 #include <climits>
 
+#include "core/saturate_p.h"
 #include "draw/text_p.h"
 #include "pelgra_text.h"
 #include "text/text_p.h"
@@ -32,27 +33,13 @@ bool goodFlags(int flags)
 
 int scaleOf(int flags) { return ((flags & kScaleBits) >> kScaleShift) + 1; }
 
-int64_t mulSat(int64_t a, int64_t b)
-{
-    int64_t r;
-    return __builtin_mul_overflow(a, b, &r) ? INT64_MAX : r;
-}
-
-int64_t addSat(int64_t a, int64_t b)
-{
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    return r;
-}
-
 int toInt(int64_t v) { return v > INT_MAX ? INT_MAX : int(v); }
 
 int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 int64_t offsetIn(int64_t room, int64_t used, int align, int centre, int far)
 {
-    const int64_t free = addSat(room, -used);
+    const int64_t free = satSub(room, used);
     return align == centre ? floorHalf(free) : align == far ? free : 0;
 }
 
@@ -76,7 +63,7 @@ int measureText(const char *utf8, int64_t width, int flags, int *w, int *h)
     const int scale = scaleOf(flags);
     const int64_t advance = int64_t(font.glyphWidth) * scale, lineHeight = int64_t(font.glyphHeight) * scale;
     const Extent e = measure(utf8, width == kUnbounded ? kUnbounded : width / advance);
-    return sizeResult(w, h, mulSat(e.widest, advance), mulSat(e.lines, lineHeight), 0);
+    return sizeResult(w, h, satMul(e.widest, advance), satMul(e.lines, lineHeight), 0);
 }
 
 // The area text may draw on, as [left, right) x [top, bottom).
@@ -118,25 +105,25 @@ int drawText(SDL_Surface *dst, const Placement &at, const char *utf8, Uint32 col
                         Uint16(visible.bottom - visible.top)};
     const int scale = scaleOf(at.flags);
     const int64_t advance = int64_t(font.glyphWidth) * scale, lineHeight = int64_t(font.glyphHeight) * scale;
-    const int64_t boxWidth = addSat(at.box.right, -at.box.left);
+    const int64_t boxWidth = satSub(at.box.right, at.box.left);
     const int64_t columns = at.wrap ? boxWidth / advance : kUnbounded;
     const int horizontal = at.flags & kHorizontal, vertical = at.flags & kVertical;
 
     int64_t y = at.box.top;
     if (vertical != PELGRA_TEXT_TOP) {
-        const int64_t height = mulSat(measure(utf8, columns).lines, lineHeight);
-        y = addSat(y, offsetIn(addSat(at.box.bottom, -at.box.top), height, vertical, PELGRA_TEXT_MIDDLE, PELGRA_TEXT_BOTTOM));
+        const int64_t height = satMul(measure(utf8, columns).lines, lineHeight);
+        y = satAdd(y, offsetIn(satSub(at.box.bottom, at.box.top), height, vertical, PELGRA_TEXT_MIDDLE, PELGRA_TEXT_BOTTOM));
     }
     int result = 0;
     LineBreaker lines(utf8, columns);
-    for (Line line; y < visible.bottom && lines.next(line); y = addSat(y, lineHeight)) {
-        if (addSat(y, lineHeight) <= visible.top)
+    for (Line line; y < visible.bottom && lines.next(line); y = satAdd(y, lineHeight)) {
+        if (satAdd(y, lineHeight) <= visible.top)
             continue;
-        const int64_t width = mulSat(line.glyphs, advance);
-        int64_t x = addSat(at.box.left, offsetIn(boxWidth, width, horizontal, PELGRA_TEXT_CENTER, PELGRA_TEXT_RIGHT));
-        for (const char *p = line.begin; p < line.end && x < visible.right; x = addSat(x, advance)) {
+        const int64_t width = satMul(line.glyphs, advance);
+        int64_t x = satAdd(at.box.left, offsetIn(boxWidth, width, horizontal, PELGRA_TEXT_CENTER, PELGRA_TEXT_RIGHT));
+        for (const char *p = line.begin; p < line.end && x < visible.right; x = satAdd(x, advance)) {
             const char32_t c = nextChar(p);
-            if (addSat(x, advance) > visible.left)
+            if (satAdd(x, advance) > visible.left)
                 result |= pen.draw(x, y, glyphFor(c, font.builtin), color, scale, clip);
         }
     }
