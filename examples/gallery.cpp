@@ -29,7 +29,7 @@ constexpr int kHeaderH = 16;
 constexpr int kFooterH = 14;
 constexpr int kTitleH = 60;
 constexpr int kGridTop = kMargin + kTitleH;
-constexpr int kRows = 5;
+constexpr int kRows = 6;
 constexpr int kStripTop = kGridTop + kRows * (kPanelH + kGap);
 constexpr int kStripH = 156;
 constexpr int kWidth = 2 * kMargin + kColumns * kPanelW + (kColumns - 1) * kGap;
@@ -469,6 +469,34 @@ void panelText(SDL_Surface *s, const Area &a)
     stringColor(s, a.X(x + 2), a.Y(118), "translucent ink, alpha 96", rgba(kWhite, 96));
 }
 
+// UTF-8 text laid out in boxes: one paragraph wrapped and aligned three
+// ways, code page 437 reached by code point, and glyphs enlarged.
+void panelUtf8Text(SDL_Surface *s, const Area &a)
+{
+    const char *paragraph = "UTF-8 text, wrapped at spaces to the width of its box, and aligned.";
+    const int aligns[] = {PELGRA_TEXT_LEFT, PELGRA_TEXT_CENTER, PELGRA_TEXT_RIGHT};
+    for (int i = 0; i < 3; ++i) {
+        const SDL_Rect box{a.X(6 + i * 126), a.Y(6), 116, 58};
+        rectangleColor(s, Sint16(box.x - 2), Sint16(box.y - 2), Sint16(box.x + box.w + 1),
+                       Sint16(box.y + box.h + 1), rgba(kPanelEdge));
+        pelgra_text_box(s, &box, paragraph, rgba(kWhite), aligns[i] | PELGRA_TEXT_MIDDLE);
+    }
+    // Box drawing, pictographs, Greek, fractions, signs and accents, each
+    // by its code point.
+    pelgra_text(s, a.X(6), a.Y(74),
+                "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 \xE2\x98\xBA\xE2\x99\xA5\xE2\x99\xAA "
+                "\xCE\xB1\xCE\xB2\xCF\x80\xCE\xA3\xCE\xA9 \xC2\xBD \xE2\x89\xA4\xE2\x89\xA5\xE2\x88\x9E\n"
+                "\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D Gr\xC3\xBC\xC3\x9F" "e, \xC3\xA9t\xC3\xA9, "
+                "\xC3\xB1, \xC3\xA5, \xC2\xBF?",
+                rgba(kCyan));
+    const SDL_Rect big{a.X(6), a.Y(96), 370, 36};
+    pelgra_text_box(s, &big, "3x \xE2\x96\x88\xE2\x96\x93\xE2\x96\x92\xE2\x96\x91", rgba(kAmber),
+                    PELGRA_TEXT_SCALE(3) | PELGRA_TEXT_MIDDLE);
+    const SDL_Rect right{a.X(190), a.Y(96), 186, 36};
+    pelgra_text_box(s, &right, "2x, right", rgba(kGreen),
+                    PELGRA_TEXT_SCALE(2) | PELGRA_TEXT_RIGHT | PELGRA_TEXT_MIDDLE);
+}
+
 // A fine pattern that aliases badly when sampled: one-pixel circles three
 // pixels apart.
 SDL_Surface *makeRings(int size)
@@ -681,6 +709,8 @@ const Panel kPanels[] = {
     {"Zoom 3x, bilinear", "zoomSurface, smooth 1", panelZoomSmooth, 1},
     {"Mirrored zoom", "zoomSurface(-x, -y)", panelMirror, 1},
     {"Rotated and zoomed", "rotozoomSurface", panelRotate, 1},
+
+    {"Text: UTF-8 in boxes", "pelgra_text pelgra_text_box", panelUtf8Text, 2},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)
