@@ -2,8 +2,11 @@
 // Characters and strings from a monochrome bitmap font. Each glyph is
 // rendered once into a 32-bit surface with per-pixel alpha, ink pixels
 // holding the packed colour itself (the masks make 0xRRGGBBAA a pixel) and
-// background pixels 0, and is copied with SDL_UpperBlit: SDL blends the ink
-// by the colour's alpha and leaves the target alone under the background.
+// background pixels 0, and is copied onto the target by the library's own
+// copy with SDL 1.2.15's blit rules (draw/blit_p.h), not by SDL_UpperBlit:
+// the ink is blended by the colour's alpha as that blit blends it, and the
+// target is left alone under the background (bar palette targets, which
+// that blit maps again through its 3-3-2 table even there).
 // The cache keeps one surface per character code, in the colour of its last
 // complete rendering; a glyph is rendered again only for another colour or
 // when no rendering of it has completed yet, and a font change frees the
@@ -25,9 +28,12 @@
 // surface, whose pitch is 16 bits: a visible character of such a font gives
 // -1, as a failed surface would, without asking SDL for one.
 //
+// The text family (text/) draws through GlyphPen: glyphs from the same
+// cache, copied by the same rules, an enlarged glyph each font pixel
+// repeated as a square.
+//
 // The font and the cache are process-wide and unguarded.
-#include <algorithm>
-
+#include "draw/blit_p.h"
 #include "draw/pixels_p.h"
 #include "draw/text_p.h"
 
@@ -110,7 +116,7 @@ SDL_Surface *cachedGlyph(Uint8 code, Uint32 color)
     return glyph.surface;
 }
 
-int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
+int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
 {
     const int w = font.glyphWidth, h = font.glyphHeight;
     if (w <= 0 || h <= 0)
@@ -122,13 +128,9 @@ int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color
     SDL_Surface *glyph = cachedGlyph(code, color);
     if (glyph == nullptr)
         return -1;
-    SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    SDL_Rect to{x, y, Uint16(w), Uint16(h)};
-    return SDL_UpperBlit(glyph, &from, dst, &to);
+    const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
+    return copier.copy(glyph, from, x, y);
 }
-
-// The first n with n * step >= v, for step > 0.
-int64_t ceilDiv(int64_t v, int64_t step) { return v >= 0 ? (v + step - 1) / step : -(-v / step); }
 
 } // namespace
 
@@ -153,30 +155,17 @@ int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, co
     const int w = font_.glyphWidth, h = font_.glyphHeight;
     if (w <= 0 || h <= 0 || scale < 1)
         return 0;
-    // The font pixels whose squares meet the clip: columns [c0, c1), rows
-    // [r0, r1).
-    const int64_t c0 = std::max<int64_t>(0, (clip.x - x) / scale);
-    const int64_t r0 = std::max<int64_t>(0, (clip.y - y) / scale);
-    const int64_t c1 = std::min<int64_t>(w, ceilDiv(clip.x + int64_t(clip.w) - x, scale));
-    const int64_t r1 = std::min<int64_t>(h, ceilDiv(clip.y + int64_t(clip.h) - y, scale));
-    if (c0 >= c1 || r0 >= r1)
+    // Nothing is made for a glyph that misses the clip.
+    const int64_t right = int64_t(clip.x) + clip.w, bottom = int64_t(clip.y) + clip.h;
+    if (x >= right || y >= bottom || x + int64_t(w) * scale <= clip.x || y + int64_t(h) * scale <= clip.y)
         return 0;
     if (w > kMaxGlyphSide || h > kMaxGlyphSide)
         return -1;
     SDL_Surface *glyph = cachedGlyph(code, color);
     if (glyph == nullptr)
         return -1;
-    int result = 0;
-    const int64_t cr = clip.x + int64_t(clip.w), cb = clip.y + int64_t(clip.h);
-    for (int64_t r = r0; r < r1; ++r)
-        for (int64_t c = c0; c < c1; ++c)
-            for (int64_t ty = std::max<int64_t>(clip.y, y + r * scale); ty < std::min(cb, y + (r + 1) * scale); ++ty)
-                for (int64_t tx = std::max<int64_t>(clip.x, x + c * scale); tx < std::min(cr, x + (c + 1) * scale); ++tx) {
-                    SDL_Rect from{Sint16(c), Sint16(r), 1, 1};
-                    SDL_Rect to{Sint16(tx), Sint16(ty), 1, 1};
-                    result |= SDL_UpperBlit(glyph, &from, dst_, &to);
-                }
-    return result;
+    const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
+    return copier_.copyScaled(glyph, from, x, y, scale, clip);
 }
 
 } // namespace pelgra
@@ -187,7 +176,8 @@ extern "C" {
 
 int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) noexcept
 {
-    return drawCharacter(dst, x, y, Uint8(c), color);
+    SurfaceCopier copier(dst);
+    return drawCharacter(copier, dst, x, y, Uint8(c), color);
 }
 
 int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
@@ -199,8 +189,9 @@ int stringColor(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint32 colo
 {
     int result = 0;
     uint32_t pen = uint32_t(int32_t(x));
+    SurfaceCopier copier(dst);
     for (; *s != '\0'; ++s) {
-        result |= drawCharacter(dst, wrap16(int32_t(pen)), y, Uint8(*s), color);
+        result |= drawCharacter(copier, dst, wrap16(int32_t(pen)), y, Uint8(*s), color);
         pen += uint32_t(font.glyphWidth);
     }
     return result;

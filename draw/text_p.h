@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "SDL.h"
+#include "draw/blit_p.h"
 
 namespace pelgra {
 
@@ -46,6 +47,7 @@ public:
 private:
     SDL_Surface *dst_;
     FontMetrics font_;
+    SurfaceCopier copier_{dst_};
     bool ready_ = true;
 };
 

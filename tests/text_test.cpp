@@ -196,6 +196,8 @@ TEST_F(Utf8Text, ScaledGlyphsRepeatEachPixel)
         ASSERT_EQ(0, pelgra_text(one, 0, 0, text, 0xE08020A0u));
         for (int s = 1; s <= 8; ++s) {
             TestSurface big(f, 24 * s, 8 * s, 1);
+            if (const SDL_Palette *pal = one.get()->format->palette; pal != nullptr)
+                SDL_SetColors(big, pal->colors, 0, pal->ncolors);
             big.fillPixels(background);
             big.setClip(s / 2, 1, 24 * s - s, 8 * s - 2);
             big.snapshot();
