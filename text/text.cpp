@@ -35,7 +35,8 @@ int scaleOf(int flags) { return ((flags & kScaleBits) >> kScaleShift) + 1; }
 
 int toInt(int64_t v) { return v > INT_MAX ? INT_MAX : int(v); }
 
-int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+// floor(v / 2): an arithmetic shift, defined for negative values in C++20.
+int64_t floorHalf(int64_t v) { return v >> 1; }
 
 int64_t offsetIn(int64_t room, int64_t used, int align, int centre, int far)
 {

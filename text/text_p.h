@@ -26,7 +26,7 @@ char32_t nextChar(const char *&s);
 Uint8 cp437Glyph(char32_t c);
 
 // The glyph a code point draws in the built-in font or in a caller's font
-// (text/text.cpp's header comment says which).
+// (text/cp437.cpp says which).
 Uint8 glyphFor(char32_t c, bool builtinFont);
 
 // One line of a laid-out string: the bytes [begin, end) and their glyphs.
