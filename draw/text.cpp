@@ -93,10 +93,12 @@ bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
 
 // The glyph surface of `code`, rendered in `color`: made on first use and
 // rendered again for another colour. NULL when it cannot be made or
-// locked.
+// locked, or when the font's glyphs are too large for a surface.
 SDL_Surface *cachedGlyph(Uint8 code, Uint32 color)
 {
     const int w = font.glyphWidth, h = font.glyphHeight;
+    if (w > kMaxGlyphSide || h > kMaxGlyphSide)
+        return nullptr;
     Glyph &glyph = glyphCache[code];
     if (glyph.surface == nullptr) {
         glyph.surface = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, w, h, 32,
@@ -123,8 +125,6 @@ int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, U
         return 0;
     if (!visible(dst->clip_rect, x, y, w, h))
         return 0;
-    if (w > kMaxGlyphSide || h > kMaxGlyphSide)
-        return -1;
     SDL_Surface *glyph = cachedGlyph(code, color);
     if (glyph == nullptr)
         return -1;
@@ -159,8 +159,6 @@ int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, co
     const int64_t right = int64_t(clip.x) + clip.w, bottom = int64_t(clip.y) + clip.h;
     if (x >= right || y >= bottom || x + int64_t(w) * scale <= clip.x || y + int64_t(h) * scale <= clip.y)
         return 0;
-    if (w > kMaxGlyphSide || h > kMaxGlyphSide)
-        return -1;
     SDL_Surface *glyph = cachedGlyph(code, color);
     if (glyph == nullptr)
         return -1;

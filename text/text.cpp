@@ -123,9 +123,9 @@ int drawText(SDL_Surface *dst, const Placement &at, const char *utf8, Uint32 col
         const int64_t width = satMul(line.glyphs, advance);
         int64_t x = satAdd(at.box.left, offsetIn(boxWidth, width, horizontal, PELGRA_TEXT_CENTER, PELGRA_TEXT_RIGHT));
         for (const char *p = line.begin; p < line.end && x < visible.right; x = satAdd(x, advance)) {
-            const char32_t c = nextChar(p);
+            const char32_t ch = nextChar(p);
             if (satAdd(x, advance) > visible.left)
-                result |= pen.draw(x, y, glyphFor(c, font.builtin), color, scale, clip);
+                result |= pen.draw(x, y, glyphFor(ch, font.builtin), color, scale, clip);
         }
     }
     return result;
