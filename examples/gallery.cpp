@@ -469,32 +469,24 @@ void panelText(SDL_Surface *s, const Area &a)
     stringColor(s, a.X(x + 2), a.Y(118), "translucent ink, alpha 96", rgba(kWhite, 96));
 }
 
-// UTF-8 text laid out in boxes: one paragraph wrapped and aligned three
-// ways, code page 437 reached by code point, and glyphs enlarged.
+// UTF-8 text: a paragraph wrapped and centred in a box, code page 437
+// reached by code point, and glyphs enlarged.
 void panelUtf8Text(SDL_Surface *s, const Area &a)
 {
-    const char *paragraph = "UTF-8 text, wrapped at spaces to the width of its box, and aligned.";
-    const int aligns[] = {PELGRA_TEXT_LEFT, PELGRA_TEXT_CENTER, PELGRA_TEXT_RIGHT};
-    for (int i = 0; i < 3; ++i) {
-        const SDL_Rect box{a.X(6 + i * 126), a.Y(6), 116, 58};
-        rectangleColor(s, Sint16(box.x - 2), Sint16(box.y - 2), Sint16(box.x + box.w + 1),
-                       Sint16(box.y + box.h + 1), rgba(kPanelEdge));
-        pelgra_text_box(s, &box, paragraph, rgba(kWhite), aligns[i] | PELGRA_TEXT_MIDDLE);
-    }
-    // Box drawing, pictographs, Greek, fractions, signs and accents, each
-    // by its code point.
-    pelgra_text(s, a.X(6), a.Y(74),
-                "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 \xE2\x98\xBA\xE2\x99\xA5\xE2\x99\xAA "
-                "\xCE\xB1\xCE\xB2\xCF\x80\xCE\xA3\xCE\xA9 \xC2\xBD \xE2\x89\xA4\xE2\x89\xA5\xE2\x88\x9E\n"
-                "\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x90\xE2\x95\x9D Gr\xC3\xBC\xC3\x9F" "e, \xC3\xA9t\xC3\xA9, "
-                "\xC3\xB1, \xC3\xA5, \xC2\xBF?",
+    const SDL_Rect box{a.X(7), a.Y(7), 172, 50};
+    rectangleColor(s, Sint16(box.x - 2), Sint16(box.y - 2), Sint16(box.x + box.w + 1), Sint16(box.y + box.h + 1),
+                   rgba(kPanelEdge));
+    pelgra_text_box(s, &box, "UTF-8 text, wrapped at spaces to the width of its box, and centred.", rgba(kWhite),
+                    PELGRA_TEXT_CENTER | PELGRA_TEXT_MIDDLE);
+    // Box drawing, pictographs, Greek, signs and accents, by code point.
+    pelgra_text(s, a.X(7), a.Y(66),
+                "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x98\xBA\xE2\x99\xA5\xE2\x99\xAA "
+                "\xCE\xB1\xCE\xB2\xCF\x80\xCE\xA3 \xC2\xBD\xE2\x89\xA4\xE2\x88\x9E\n"
+                "\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x9D Gr\xC3\xBC\xC3\x9F" "e, \xC3\xA9t\xC3\xA9 \xC2\xBF?",
                 rgba(kCyan));
-    const SDL_Rect big{a.X(6), a.Y(96), 370, 36};
+    const SDL_Rect big{a.X(7), a.Y(86), 172, 46};
     pelgra_text_box(s, &big, "3x \xE2\x96\x88\xE2\x96\x93\xE2\x96\x92\xE2\x96\x91", rgba(kAmber),
-                    PELGRA_TEXT_SCALE(3) | PELGRA_TEXT_MIDDLE);
-    const SDL_Rect right{a.X(190), a.Y(96), 186, 36};
-    pelgra_text_box(s, &right, "2x, right", rgba(kGreen),
-                    PELGRA_TEXT_SCALE(2) | PELGRA_TEXT_RIGHT | PELGRA_TEXT_MIDDLE);
+                    PELGRA_TEXT_SCALE(3) | PELGRA_TEXT_CENTER | PELGRA_TEXT_MIDDLE);
 }
 
 // A fine pattern that aliases badly when sampled: one-pixel circles three
@@ -595,6 +587,94 @@ void panelRotate(SDL_Surface *s, const Area &a)
     for (int k = 0; k < 3; ++k)
         putCentred(s, rotozoomSurface(sprite, angles[k], 0.9, 1), a.x + 152, a.y + 24 + k * 45);
     SDL_FreeSurface(sprite);
+}
+
+// ---- Image functions ------------------------------------------------------
+
+// A 9 x 9 picture of four colours without anti-aliasing, as pixel art is
+// drawn: a heart with a highlight, on a dark ground.
+SDL_Surface *makePixelArt()
+{
+    static const char *const rows[] = {
+        ".........", ".RR...RR.", "RWRR.RRRR", "RWRRRRRRR", "RRRRRRRRR",
+        ".RRRRRRR.", "..RRRRR..", "...RRR...", "....R....",
+    };
+    SDL_Surface *p = newSurface32(9, 9);
+    if (p == nullptr)
+        return nullptr;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const char c = rows[y][x];
+            pixelColor(p, Sint16(x), Sint16(y), rgba(c == 'R' ? 0xE53935 : c == 'W' ? 0xFFF3E0 : 0x263238));
+        }
+    return p;
+}
+
+// The same small picture through every scaler, six times as large.
+void panelScalers(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *art = makePixelArt();
+    SDL_Surface *tile = newSurface32(54, 54);
+    struct Scaler {
+        int filter;
+        const char *name;
+    };
+    const Scaler scalers[] = {
+        {PELGRA_FILTER_NEAREST, "nearest"},   {PELGRA_FILTER_BILINEAR, "bilinear"},
+        {PELGRA_FILTER_BICUBIC, "bicubic"},   {PELGRA_FILTER_LANCZOS3, "Lanczos-3"},
+        {PELGRA_FILTER_BOX, "box"},           {PELGRA_FILTER_SCALE2X, "Scale2x"},
+        {PELGRA_FILTER_SCALE3X, "Scale3x"},   {PELGRA_FILTER_SHARP_BILINEAR, "sharp"},
+    };
+    for (int k = 0; k < 8 && art != nullptr && tile != nullptr; ++k) {
+        const int x = a.x + 14 + (k % 4) * 92, y = a.y + 3 + (k / 4) * 67;
+        pelgra_scale(art, tile, scalers[k].filter);
+        put(s, tile, x, y);
+        labelCentred(s, x + 27, y + 57, scalers[k].name, rgba(kApiInk));
+    }
+    if (tile != nullptr)
+        SDL_FreeSurface(tile);
+    if (art != nullptr)
+        SDL_FreeSurface(art);
+}
+
+// Quarter turns on the top row, flips below: lossless, every pixel kept.
+void panelTurns(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *sprite = makeSprite(40);
+    if (sprite == nullptr)
+        return;
+    const char *names[] = {"90", "180", "270", "flip h", "flip v", "both"};
+    for (int k = 0; k < 6; ++k) {
+        const int cx = a.x + 32 + (k % 3) * 61, cy = a.y + 26 + (k / 3) * 66;
+        SDL_Surface *r = k < 3 ? pelgra_rotate90(sprite, k + 1) : pelgra_flip(sprite, k != 4, k != 3);
+        putCentred(s, r, cx, cy);
+        labelCentred(s, cx, cy + 24, names[k], rgba(kApiInk));
+    }
+    SDL_FreeSurface(sprite);
+}
+
+// The sprite, blurred by a 5 x 5 kernel, and its Sobel edges (of every
+// channel, alpha included, so that only the edges stay opaque).
+void panelConvolution(SDL_Surface *s, const Area &a)
+{
+    const Area checks{a.x + 4, a.y + 14, a.w - 8, 92};
+    checkerboard(s, checks, 8);
+    static const Sint16 blur[25] = {1, 4, 6, 4, 1, 4, 16, 24, 16, 4, 6, 24, 36, 24, 6,
+                                    4, 16, 24, 16, 4, 1, 4, 6, 4, 1};
+    const char *names[] = {"sprite", "blur 5x5", "Sobel"};
+    SDL_Surface *sprite = makeSprite(48), *out = makeSprite(48);
+    for (int k = 0; k < 3 && sprite != nullptr && out != nullptr; ++k) {
+        if (k == 1)
+            pelgra_convolve_surface(sprite, out, blur, 5, 5, 256, 0);
+        else if (k == 2)
+            pelgra_sobel_surface(sprite, out);
+        const int x = a.x + 8 + k * 59;
+        put(s, k == 0 ? sprite : out, x, a.y + 36);
+        labelCentred(s, x + 24, a.y + 112, names[k], rgba(kApiInk));
+    }
+    for (SDL_Surface *t : {sprite, out})
+        if (t != nullptr)
+            SDL_FreeSurface(t);
 }
 
 // ---- The depth strip ------------------------------------------------------
@@ -710,7 +790,10 @@ const Panel kPanels[] = {
     {"Mirrored zoom", "zoomSurface(-x, -y)", panelMirror, 1},
     {"Rotated and zoomed", "rotozoomSurface", panelRotate, 1},
 
-    {"Text: UTF-8 in boxes", "pelgra_text pelgra_text_box", panelUtf8Text, 2},
+    {"Scalers, 6x", "pelgra_scale", panelScalers, 2},
+    {"Quarter turns, flips", "pelgra_rotate90 _flip", panelTurns, 1},
+    {"Convolution, edges", "pelgra_convolve _sobel", panelConvolution, 1},
+    {"Text: UTF-8 in boxes", "pelgra_text_box", panelUtf8Text, 1},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)
