@@ -29,7 +29,7 @@ constexpr int kHeaderH = 16;
 constexpr int kFooterH = 14;
 constexpr int kTitleH = 60;
 constexpr int kGridTop = kMargin + kTitleH;
-constexpr int kRows = 5;
+constexpr int kRows = 6;
 constexpr int kStripTop = kGridTop + kRows * (kPanelH + kGap);
 constexpr int kStripH = 156;
 constexpr int kWidth = 2 * kMargin + kColumns * kPanelW + (kColumns - 1) * kGap;
@@ -647,6 +647,94 @@ void panelRotate(SDL_Surface *s, const Area &a)
     SDL_FreeSurface(sprite);
 }
 
+// ---- Image functions ------------------------------------------------------
+
+// A 9 x 9 picture of four colours without anti-aliasing, as pixel art is
+// drawn: a heart with a highlight, on a dark ground.
+SDL_Surface *makePixelArt()
+{
+    static const char *const rows[] = {
+        ".........", ".RR...RR.", "RWRR.RRRR", "RWRRRRRRR", "RRRRRRRRR",
+        ".RRRRRRR.", "..RRRRR..", "...RRR...", "....R....",
+    };
+    SDL_Surface *p = newSurface32(9, 9);
+    if (p == nullptr)
+        return nullptr;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const char c = rows[y][x];
+            pixelColor(p, Sint16(x), Sint16(y), rgba(c == 'R' ? 0xE53935 : c == 'W' ? 0xFFF3E0 : 0x263238));
+        }
+    return p;
+}
+
+// The same small picture through every scaler, six times as large.
+void panelScalers(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *art = makePixelArt();
+    SDL_Surface *tile = newSurface32(54, 54);
+    struct Scaler {
+        int filter;
+        const char *name;
+    };
+    const Scaler scalers[] = {
+        {PELGRA_FILTER_NEAREST, "nearest"},   {PELGRA_FILTER_BILINEAR, "bilinear"},
+        {PELGRA_FILTER_BICUBIC, "bicubic"},   {PELGRA_FILTER_LANCZOS3, "Lanczos-3"},
+        {PELGRA_FILTER_BOX, "box"},           {PELGRA_FILTER_SCALE2X, "Scale2x"},
+        {PELGRA_FILTER_SCALE3X, "Scale3x"},   {PELGRA_FILTER_SHARP_BILINEAR, "sharp"},
+    };
+    for (int k = 0; k < 8 && art != nullptr && tile != nullptr; ++k) {
+        const int x = a.x + 14 + (k % 4) * 92, y = a.y + 3 + (k / 4) * 67;
+        pelgra_scale(art, tile, scalers[k].filter);
+        put(s, tile, x, y);
+        labelCentred(s, x + 27, y + 57, scalers[k].name, rgba(kApiInk));
+    }
+    if (tile != nullptr)
+        SDL_FreeSurface(tile);
+    if (art != nullptr)
+        SDL_FreeSurface(art);
+}
+
+// Quarter turns on the top row, flips below: lossless, every pixel kept.
+void panelTurns(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *sprite = makeSprite(40);
+    if (sprite == nullptr)
+        return;
+    const char *names[] = {"90", "180", "270", "flip h", "flip v", "both"};
+    for (int k = 0; k < 6; ++k) {
+        const int cx = a.x + 32 + (k % 3) * 61, cy = a.y + 26 + (k / 3) * 66;
+        SDL_Surface *r = k < 3 ? pelgra_rotate90(sprite, k + 1) : pelgra_flip(sprite, k != 4, k != 3);
+        putCentred(s, r, cx, cy);
+        labelCentred(s, cx, cy + 24, names[k], rgba(kApiInk));
+    }
+    SDL_FreeSurface(sprite);
+}
+
+// The sprite, blurred by a 5 x 5 kernel, and its Sobel edges (of every
+// channel, alpha included, so that only the edges stay opaque).
+void panelConvolution(SDL_Surface *s, const Area &a)
+{
+    const Area checks{a.x + 4, a.y + 14, a.w - 8, 92};
+    checkerboard(s, checks, 8);
+    static const Sint16 blur[25] = {1, 4, 6, 4, 1, 4, 16, 24, 16, 4, 6, 24, 36, 24, 6,
+                                    4, 16, 24, 16, 4, 1, 4, 6, 4, 1};
+    const char *names[] = {"sprite", "blur 5x5", "Sobel"};
+    SDL_Surface *sprite = makeSprite(48), *out = makeSprite(48);
+    for (int k = 0; k < 3 && sprite != nullptr && out != nullptr; ++k) {
+        if (k == 1)
+            pelgra_convolve_surface(sprite, out, blur, 5, 5, 256, 0);
+        else if (k == 2)
+            pelgra_sobel_surface(sprite, out);
+        const int x = a.x + 8 + k * 59;
+        put(s, k == 0 ? sprite : out, x, a.y + 36);
+        labelCentred(s, x + 24, a.y + 112, names[k], rgba(kApiInk));
+    }
+    for (SDL_Surface *t : {sprite, out})
+        if (t != nullptr)
+            SDL_FreeSurface(t);
+}
+
 // ---- The depth strip ------------------------------------------------------
 
 // The same small scene, drawn onto a surface of any depth.
@@ -759,6 +847,10 @@ const Panel kPanels[] = {
     {"Zoom 3x, bilinear", "zoomSurface, smooth 1", panelZoomSmooth, 1},
     {"Mirrored zoom", "zoomSurface(-x, -y)", panelMirror, 1},
     {"Rotated and zoomed", "rotozoomSurface", panelRotate, 1},
+
+    {"Scalers, 6x", "pelgra_scale", panelScalers, 2},
+    {"Quarter turns, flips", "pelgra_rotate90 _flip", panelTurns, 1},
+    {"Convolution, edges", "pelgra_convolve _sobel", panelConvolution, 1},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)

@@ -4,6 +4,7 @@
 #include "pelgra.h"
 #include "pelgra_draw.h"
 #include "pelgra_filters.h"
+#include "pelgra_image.h"
 #include "pelgra_pacing.h"
 #include "pelgra_transform.h"
 
