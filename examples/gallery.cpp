@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Zlib
 // The gallery: a grid of labelled panels, one per drawing family, and a strip
 // with the same shapes on 8-, 16- and 24-bit surfaces. Every pixel, labels
-// included, comes from the library; SDL only fills the canvas, blits and
-// converts. The picture is checked against a committed hash, so nothing
-// here may depend on a clock or on random state: the "random" points come
-// from a fixed linear congruential sequence, and the little floating point
-// there is (vertices on circles and spirals) is rounded to whole pixels at
-// once.
+// included, comes from the library; SDL only fills the canvas, and the
+// gallery places its panels' surfaces with its own copy. The picture is
+// checked against a committed hash, so nothing here may depend on a clock
+// or on random state: the "random" points come from a fixed linear
+// congruential sequence, and the little floating point there is (vertices
+// on circles and spirals) is rounded to whole pixels at once.
 #include "gallery.h"
 
 #include <algorithm>
@@ -130,13 +130,91 @@ int starPoints(Sint16 *vx, Sint16 *vy, int cx, int cy, int points, int r1, int r
     return n;
 }
 
-// Blits a surface with its top-left corner at (x, y).
+// Straight 8-bit channels of a pixel.
+struct Rgba {
+    Uint8 r, g, b, a;
+};
+
+// Widens a channel of fewer than 8 bits by repeating its bits, as 0x1F
+// becomes 0xFF.
+Uint8 widen(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss)
+{
+    if (mask == 0)
+        return 0;
+    const Uint32 c = (pixel & mask) >> shift;
+    const int bits = 8 - loss;
+    Uint32 out = 0;
+    for (int pos = 8 - bits; pos > -bits; pos -= bits)
+        out |= pos >= 0 ? c << pos : c >> -pos;
+    return Uint8(out & 0xFF);
+}
+
+Uint32 rawPixel(const SDL_Surface *s, int x, int y)
+{
+    const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch +
+                     std::ptrdiff_t(x) * s->format->BytesPerPixel;
+    switch (s->format->BytesPerPixel) {
+    case 1: return *p;
+    case 2: { Uint16 v; std::memcpy(&v, p, 2); return v; }
+    case 3:
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+        return Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
+#else
+        return Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16;
+#endif
+    default: { Uint32 v; std::memcpy(&v, p, 4); return v; }
+    }
+}
+
+Rgba decode(const SDL_PixelFormat *f, Uint32 v)
+{
+    if (f->BytesPerPixel == 1 && f->palette != nullptr) {
+        const SDL_Color c = f->palette->colors[v < Uint32(f->palette->ncolors) ? v : 0];
+        return {c.r, c.g, c.b, 255};
+    }
+    return {widen(v, f->Rmask, f->Rshift, f->Rloss), widen(v, f->Gmask, f->Gshift, f->Gloss),
+            widen(v, f->Bmask, f->Bshift, f->Bloss), f->Amask != 0 ? widen(v, f->Amask, f->Ashift, f->Aloss) : Uint8(255)};
+}
+
+// Copies a surface with its top-left corner at (x, y) onto a 32-bit
+// surface without an alpha channel, clipped to its clip rectangle: colour
+// keys leave the target alone, per-pixel or per-surface alpha blends by
+// d + (s - d) * a / 255, rounded. The gallery does its own compositing
+// rather than SDL's blit, whose rounding differs between SDL 1.2
+// implementations, so that its hash covers only what the library draws.
 void put(SDL_Surface *dst, SDL_Surface *src, int x, int y)
 {
-    if (src == nullptr)
+    if (src == nullptr || dst->format->BytesPerPixel != 4 || SDL_LockSurface(src) != 0)
         return;
-    SDL_Rect at{Sint16(x), Sint16(y), 0, 0};
-    SDL_BlitSurface(src, nullptr, dst, &at);
+    if (SDL_LockSurface(dst) != 0) {
+        SDL_UnlockSurface(src);
+        return;
+    }
+    const SDL_PixelFormat *sf = src->format, *df = dst->format;
+    const SDL_Rect &clip = dst->clip_rect;
+    const int x0 = std::max(x, int(clip.x)), x1 = std::min(x + src->w, int(clip.x) + int(clip.w));
+    const int y0 = std::max(y, int(clip.y)), y1 = std::min(y + src->h, int(clip.y) + int(clip.h));
+    for (int ty = y0; ty < y1; ++ty) {
+        for (int tx = x0; tx < x1; ++tx) {
+            const Uint32 v = rawPixel(src, tx - x, ty - y);
+            if ((src->flags & SDL_SRCCOLORKEY) != 0 && v == sf->colorkey)
+                continue;
+            const Rgba s = decode(sf, v);
+            unsigned a = 255;
+            if ((src->flags & SDL_SRCALPHA) != 0)
+                a = sf->Amask != 0 ? s.a : sf->alpha;
+            const Rgba d = decode(df, rawPixel(dst, tx, ty));
+            const auto mix = [a](Uint8 dc, Uint8 sc) {
+                return Uint32((unsigned(dc) * (255 - a) + unsigned(sc) * a + 127) / 255);
+            };
+            const Uint32 out = (mix(d.r, s.r) >> df->Rloss) << df->Rshift | (mix(d.g, s.g) >> df->Gloss) << df->Gshift |
+                               (mix(d.b, s.b) >> df->Bloss) << df->Bshift;
+            std::memcpy(static_cast<Uint8 *>(dst->pixels) + std::ptrdiff_t(ty) * dst->pitch + std::ptrdiff_t(tx) * 4,
+                        &out, 4);
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
 }
 
 // Blits a surface centred on (cx, cy) and frees it.
@@ -419,7 +497,7 @@ void panelFilters(SDL_Surface *s, const Area &a)
     }
     const char *names[] = {"source", "negation", "threshold", "posterize"};
     for (int k = 0; k < 4; ++k) {
-        SDL_BlitSurface(src, nullptr, tile, nullptr);
+        put(tile, src, 0, 0);
         SDL_LockSurface(tile);
         for (int y = 0; y < th; ++y) {
             unsigned char *row = static_cast<unsigned char *>(tile->pixels) + y * tile->pitch;
@@ -734,7 +812,7 @@ void drawStrip(SDL_Surface *s)
     stringColor(s, Sint16(x0 + 6), Sint16(y0 + 4), "The same shapes on 8-, 16- and 24-bit surfaces",
                 rgba(kTitleInk));
     stringColor(s, Sint16(x0 + 6), Sint16(y0 + kStripH - 11),
-                "drawn in each depth, then blitted here by SDL", rgba(kApiInk));
+                "drawn in each depth, then copied here", rgba(kApiInk));
 
     const struct {
         int bits;
