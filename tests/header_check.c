@@ -7,6 +7,7 @@
 #include "pelgra_filters.h"
 #include "pelgra_image.h"
 #include "pelgra_pacing.h"
+#include "pelgra_text.h"
 #include "pelgra_transform.h"
 
 #if PELGRA_VERSION != PELGRA_VERSION_ENCODE(PELGRA_VERSION_MAJOR, PELGRA_VERSION_MINOR, PELGRA_VERSION_PATCH)
