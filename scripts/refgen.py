@@ -11,8 +11,9 @@ documents them; the declarations that follow one another without a blank
 line or another comment share it (a Color function and its RGBA twin).
 
 Output: one man page in section 3 per function (functions sharing a comment
-share a page; the other names are symbolic links to it), one per family
-named after its header, and an HTML reference with one page per family.
+share a page; the other names are symbolic links to it), one in section 7
+per family, named after its header, with its conventions and contents, and
+an HTML reference with one page per family.
 With --exports, also checks that every exported name is documented and that
 every documented function is exported.
 """
@@ -338,15 +339,15 @@ def man_synopsis_decl(decl):
     return out
 
 
-def man_header(name, version, title):
+def man_header(name, section, version, title):
     # Left-adjusted and unhyphenated: the text is full of identifiers.
-    return [f'.TH "{man_escape(name)}" 3 "" "Pelgra {version}" "{man_escape(title)}"', ".ad l", ".nh"]
+    return [f'.TH "{man_escape(name)}" {section} "" "Pelgra {version}" "{man_escape(title)}"', ".ad l", ".nh"]
 
 
 def man_function_page(family, section, group, version, all_names):
     funcs = [d for d in group.decls if d.kind == "function"]
     names = [d.name for d in funcs]
-    out = man_header(names[0], version, "Pelgra reference")
+    out = man_header(names[0], 3, version, "Pelgra reference")
     where = section.title.lower() if section.title else family.summary
     out += [".SH NAME", f"{man_escape(', '.join(names))} \\- {man_escape(where)} ({man_escape(family.title)})"]
     out += [".SH SYNOPSIS", ".nf", f"\\fB#include \"{family.header}\"\\fR", ""]
@@ -358,20 +359,20 @@ def man_function_page(family, section, group, version, all_names):
     out += man_paragraphs(group.text, others)
     if section.intro:
         out += man_paragraphs(section.intro, others)
-    out += [".PP", f"Every function of this family follows the conventions of \\fB{man_escape(family.page)}\\fR(3)."]
+    out += [".PP", f"Every function of this family follows the conventions of \\fB{man_escape(family.page)}\\fR(7)."]
     related = []
     for g in section.groups:
         for d in g.decls:
             if d.kind == "function" and d.name not in names and g is not group:
                 related.append(d.name)
                 break
-    refs = [family.page] + related
-    out += [".SH SEE ALSO", ",\n".join(f"\\fB{man_escape(r)}\\fR(3)" for r in refs)]
+    refs = [(family.page, 7)] + [(r, 3) for r in related]
+    out += [".SH SEE ALSO", ",\n".join(f"\\fB{man_escape(r)}\\fR({n})" for r, n in refs)]
     return "\n".join(out) + "\n"
 
 
 def man_family_page(family, families, version, all_names):
-    out = man_header(family.page, version, "Pelgra reference")
+    out = man_header(family.page, 7, version, "Pelgra reference")
     summary = family.summary.rstrip(".")
     out += [".SH NAME", f"{man_escape(family.page)} \\- {man_escape(family.title)}: {man_escape(summary)}"]
     out += [".SH SYNOPSIS", ".nf", f"\\fB#include \"{family.header}\"\\fR", ".fi",
@@ -393,7 +394,7 @@ def man_family_page(family, families, version, all_names):
                 out += [".fi"]
                 out += man_paragraphs(g.text, all_names)
     refs = [f.page for f in families if f is not family]
-    out += [".SH SEE ALSO", ",\n".join(f"\\fB{man_escape(r)}\\fR(3)" for r in refs)]
+    out += [".SH SEE ALSO", ",\n".join(f"\\fB{man_escape(r)}\\fR(7)" for r in refs)]
     return "\n".join(out) + "\n"
 
 
@@ -407,13 +408,14 @@ def first_sentence(paras):
 
 def write_man(families, version, out_dir, all_names):
     man3 = os.path.join(out_dir, "man3")
-    if os.path.isdir(man3):
-        shutil.rmtree(man3)
-    os.makedirs(man3)
+    man7 = os.path.join(out_dir, "man7")
+    for d in (man3, man7):
+        if os.path.isdir(d):
+            shutil.rmtree(d)
+        os.makedirs(d)
     written = set()
     for fam in families:
-        write_file(os.path.join(man3, fam.page + ".3"), man_family_page(fam, families, version, all_names))
-        written.add(fam.page)
+        write_file(os.path.join(man7, fam.page + ".7"), man_family_page(fam, families, version, all_names))
         for s in fam.sections:
             for g in s.groups:
                 funcs = [d.name for d in g.decls if d.kind == "function"]
@@ -579,9 +581,6 @@ def main():
     dup = {n for n in all_names if all_names.count(n) > 1}
     if dup:
         sys.exit(f"declared twice: {', '.join(sorted(dup))}")
-    clash = {f.page for f in families} & set(all_names)
-    if clash:
-        sys.exit(f"a function is named like a family page: {', '.join(sorted(clash))}")
 
     if args.exports:
         exported = read_exports(args.exports)

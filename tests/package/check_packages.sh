@@ -6,7 +6,8 @@
 #    built against it with pkg-config (shared and static library) and with
 #    CMake (Pelgra::pelgra, Pelgra::pelgra_static), a C++ program on the C++
 #    layer, each run;
-# 3. the reference pages open with man (a function, its twin, a family);
+# 3. the reference pages open with man (a function, its twin, a family and
+#    the overview);
 # 4. the demo draws the gallery with the committed pixel hash.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,8 +59,9 @@ if [ -f "$top/examples/cpp_example.cpp" ]; then
 fi
 
 step "man pages"
-for page in boxColor boxRGBA pelgra_draw pelgra pelgra_version; do
-  MANWIDTH=80 man -M "$root/usr/share/man" 3 "$page" 2>/dev/null | grep -q "$page" || fail "man 3 $page does not open"
+for page in 3:boxColor 3:boxRGBA 3:pelgra_version 7:pelgra 7:pelgra_draw; do
+  MANWIDTH=80 man -M "$root/usr/share/man" "${page%%:*}" "${page#*:}" 2>/dev/null | grep -q "${page#*:}" ||
+    fail "man ${page%%:*} ${page#*:} does not open"
 done
 MANWIDTH=80 man -M "$root/usr/share/man" 1 pelgra_demo 2>/dev/null | grep -q pelgra_demo || fail "man 1 pelgra_demo does not open"
 MANWIDTH=80 man -M "$root/usr/share/man" 3 boxColor | head -n 12
