@@ -4,15 +4,20 @@
 // the clip edges, on surfaces that sit between inaccessible pages and have
 // slack after each row. After every call nothing outside the clip
 // rectangle (slack included) may have changed; a touch of a fence faults.
+// Each call is made at the reference level and again, on the same bytes,
+// at every fast level the CPU has, and must leave the same bytes and give
+// an equally valid result: every call table gets fast-path coverage.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/pathlevel_p.h"
+#include "fastpath_harness.h"
 #include "fenced.h"
 #include "fuzz/calls.h"
 #include "surfaces.h"
@@ -79,12 +84,22 @@ bool sanitized()
 }
 
 // 112500 calls a family, of which a few (very costly pies and curves) are
-// left out: at least 10^5 are made.
+// left out: at least 10^5 are made (a share of them under valgrind).
 constexpr int kSurfaces = 250, kCallsPerSurface = 450;
 
+// The pixel bytes of a surface, slack included.
+std::vector<Uint8> pixelBytes(const SDL_Surface *s)
+{
+    const Uint8 *p = static_cast<const Uint8 *>(s->pixels);
+    return std::vector<Uint8>(p, p + std::ptrdiff_t(s->pitch) * s->h);
+}
+
+void restorePixels(SDL_Surface *s, const std::vector<Uint8> &bytes) { std::memcpy(s->pixels, bytes.data(), bytes.size()); }
+
 // Draws kCallsPerSurface random calls on each of kSurfaces fenced surfaces
-// of every format, random sizes, slack and clip rectangles, at every level
-// of the fast paths in turn.
+// of every format, random sizes, slack and clip rectangles. Each call runs
+// at every level, from the same bytes and the same arguments (the generator
+// is replayed).
 template <class Call>
 void hammer(const char *family, uint64_t seed, Call call)
 {
@@ -92,28 +107,42 @@ void hammer(const char *family, uint64_t seed, Call call)
         signal(SIGSEGV, reportFault);
         signal(SIGBUS, reportFault);
     }
-    struct LevelReset {
-        ~LevelReset() { pelgra::limitPathLevel(pelgra::PathLevel::Avx2); }
-    } levelReset;
+    LevelScope levelReset(pelgra::PathLevel::Reference);
+    const std::vector<pelgra::PathLevel> levels = fastLevels();
     Rng rng(seed);
-    for (int n = 0; n < kSurfaces; ++n) {
+    for (int n = 0; n < casesHere(kSurfaces); ++n) {
         const Format &fmt = allFormats()[std::size_t(n) % allFormats().size()];
         const int w = rng.range(1, 40), h = rng.range(1, 30), slack = rng.range(0, 7);
         FencedSurface s(fmt, w, h, slack, rng.next());
-        pelgra::limitPathLevel(pelgra::PathLevel(n / 9 % 4));
         if (rng.range(0, 3) != 0) {
             SDL_Rect r{rng.hostile16(0, w - 1), rng.hostile16(0, h - 1), Uint16(rng.range(0, w + 2)),
                        Uint16(rng.range(0, h + 2))};
             SDL_SetClipRect(s, &r);
         }
-        RngArgs args(rng, s.get()->clip_rect);
+        const SDL_Rect clip = s.get()->clip_rect;
         for (int i = 0; i < kCallsPerSurface; ++i) {
             std::snprintf(inProgress, sizeof inProgress, "\n%s: fault in call %d on surface %d (%s %dx%d)\n",
                           family, i, n, fmt.name, w, h);
-            ASSERT_TRUE(call(s.get(), args))
-                << family << ": result the function cannot give, call " << i << " on surface " << n;
+            const std::vector<Uint8> before = pixelBytes(s);
+            const Rng start = rng;
+            pelgra::limitPathLevel(pelgra::PathLevel::Reference);
+            RngArgs args(rng, clip);
+            const bool valid = call(s.get(), args);
+            ASSERT_TRUE(valid) << family << ": result the function cannot give, call " << i << " on surface " << n;
             ASSERT_TRUE(s.unchangedOutsideClip()) << family << ": call " << i << " on surface " << n << " ("
                                                   << fmt.name << " " << w << "x" << h << ")";
+            const std::vector<Uint8> reference = pixelBytes(s);
+            for (pelgra::PathLevel level : levels) {
+                restorePixels(s, before);
+                Rng replay = start;
+                pelgra::limitPathLevel(level);
+                RngArgs again(replay, clip);
+                ASSERT_EQ(valid, call(s.get(), again)) << family << ": call " << i << " on surface " << n
+                                                        << " at level " << int(level);
+                ASSERT_TRUE(pixelBytes(s) == reference)
+                    << family << ": call " << i << " on surface " << n << " (" << fmt.name << " " << w << "x" << h
+                    << ") at level " << int(level) << " differs from the reference";
+            }
         }
     }
 }
