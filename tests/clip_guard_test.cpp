@@ -101,7 +101,7 @@ void restorePixels(SDL_Surface *s, const std::vector<Uint8> &bytes) { std::memcp
 // at every level, from the same bytes and the same arguments (the generator
 // is replayed).
 template <class Call>
-void hammer(const char *family, uint64_t seed, Call call)
+void hammer(const char *family, uint64_t seed, Call call, long valgrindShare = kValgrindShare)
 {
     if (!sanitized()) {
         signal(SIGSEGV, reportFault);
@@ -110,7 +110,7 @@ void hammer(const char *family, uint64_t seed, Call call)
     LevelScope levelReset(pelgra::PathLevel::Reference);
     const std::vector<pelgra::PathLevel> levels = fastLevels();
     Rng rng(seed);
-    for (int n = 0; n < casesHere(kSurfaces); ++n) {
+    for (int n = 0; n < casesHere(kSurfaces, valgrindShare); ++n) {
         const Format &fmt = allFormats()[std::size_t(n) % allFormats().size()];
         const int w = rng.range(1, 40), h = rng.range(1, 30), slack = rng.range(0, 7);
         FencedSurface s(fmt, w, h, slack, rng.next());
@@ -167,7 +167,9 @@ TEST(ClipGuard, Text)
 
 TEST(ClipGuard, CirclesEllipsesPiesAndCurves)
 {
-    hammer("curves", 4, [](SDL_Surface *s, RngArgs &a) { return pgcalls::callCurve(s, a); });
+    // Pies cost the most (one of the largest radius is some 65000 vertices,
+    // each scanned on every row): under valgrind they take a smaller share.
+    hammer("curves", 4, [](SDL_Surface *s, RngArgs &a) { return pgcalls::callCurve(s, a); }, 2 * kValgrindShare);
 }
 
 TEST(ClipGuard, PolygonsTrigonsAndTexturedPolygons)

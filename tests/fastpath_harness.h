@@ -42,10 +42,11 @@ inline bool underValgrind()
 #endif
 }
 
-// The number of cases to run of a suite of `cases`.
-inline long casesHere(long cases)
+// The number of cases to run of a suite of `cases`; a suite whose cases
+// cost more under valgrind than most may ask for a smaller share.
+inline long casesHere(long cases, long valgrindShare = kValgrindShare)
 {
-    return underValgrind() ? (cases + kValgrindShare - 1) / kValgrindShare : cases;
+    return underValgrind() ? (cases + valgrindShare - 1) / valgrindShare : cases;
 }
 
 using pelgra::PathLevel;
