@@ -63,10 +63,10 @@ inline SurfaceOptions mustLock()
 }
 
 // A surface whose pixels live in a buffer with random guard bytes before the
-// first row and after the last one. With mustLock, the surface has a
-// non-zero `offset`: SDL adds it to `pixels` on lock and removes it on
-// unlock, so a writer that forgets to lock lands in the guard bytes before
-// the first row, where the checks see it.
+// first row and after the last one. With mustLock, SDL_MUSTLOCK holds and
+// the rows are reachable only under a lock taken through SDL_LockSurface
+// (lockcheck.h): a writer that forgets to lock lands in the guard bytes
+// before the first row, where the checks see it, on every SDL 1.2.
 class TestSurface {
 public:
     TestSurface(const Format &fmt, int w, int h, uint64_t seed, SurfaceOptions opt = {});
@@ -80,6 +80,8 @@ public:
     int w() const { return w_; }
     int h() const { return h_; }
     int pitch() const { return pitch_; }
+    // Locks held on a must-lock surface (-1 for the others).
+    int lockDepth() const;
 
     void setClip(int x, int y, int w, int h);  // through SDL_SetClipRect
     void setClipRaw(Sint16 x, Sint16 y, Uint16 w, Uint16 h);  // unintersected
