@@ -92,6 +92,7 @@ std::vector<GrowthCase> &growthCases();
 void registerMemoryWorkloads();
 void registerDrawWorkloads();
 void registerImageWorkloads();
+void registerImageFamilyWorkloads();
 void registerTextWorkloads();
 void registerGrowth();
 

@@ -12,6 +12,8 @@
 #ifndef PELGRA_DRAW_BLIT_P_H
 #define PELGRA_DRAW_BLIT_P_H
 
+#include <cstdint>
+
 #include "SDL.h"
 #include "core/dispatch_p.h"
 #include "draw/simd_p.h"
@@ -89,6 +91,13 @@ public:
     int copyInk(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Uint32 ink);
     // The path copyInk takes for that source and ink at the active level.
     InkFn inkPath(const SDL_Surface *src, Uint32 ink);
+
+    // As copy, with each pixel of `from` (which lies within src) enlarged
+    // to a scale x scale square, the square of from's pixel (i, j) having
+    // its corner at (x + i * scale, y + j * scale), and clipped also to
+    // `clip`. Every target pixel gets what copy gives it from its source
+    // pixel: at scale 1 the result is copy's, and enlarged glyphs stay crisp.
+    int copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale, const SDL_Rect &clip);
 
 private:
     // The part of a copy that lands within the target: source corner,
