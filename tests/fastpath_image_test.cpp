@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: Zlib
+// The fast paths of the image family against their reference paths:
+// convolution and Sobel edges of byte images (beside and in place, on
+// buffers that end where their memory ends) and of surfaces of every byte
+// layout (clip rectangles, row slack, any alignment), with kernels of every
+// size, coefficients, divisors and biases up to their extremes. Each case
+// runs at the reference level and at every level this CPU has, and the
+// whole target buffer must be equal. Case n is seeded with n;
+// PELGRA_FASTPATH_CASE=n runs just that case.
+#include <climits>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fastpath_harness.h"
+#include "pelgra_image.h"
+
+using namespace pgtest;
+
+namespace {
+
+struct Kernel {
+    int kw, kh, divisor, bias;
+    std::vector<Sint16> k;
+};
+
+Kernel randomKernel(Rng &rng)
+{
+    Kernel c;
+    c.kw = rng.range(1, 9);
+    c.kh = rng.range(1, 9);
+    c.k.resize(std::size_t(c.kw * c.kh));
+    const bool wild = rng.range(0, 3) == 0;
+    int sum = 0;
+    for (Sint16 &v : c.k) {
+        const int pick = rng.range(0, 15);
+        v = wild && pick == 0 ? INT16_MIN : wild && pick == 1 ? INT16_MAX : Sint16(rng.range(-40, 60));
+        sum += v;
+    }
+    switch (rng.range(0, 7)) {
+    case 0: c.divisor = INT_MIN; break;
+    case 1: c.divisor = INT_MAX; break;
+    case 2: c.divisor = 1 << rng.range(0, 12); break;
+    case 3: c.divisor = -(1 << rng.range(0, 12)); break;
+    case 4: c.divisor = sum != 0 ? sum : 1; break;
+    default: c.divisor = rng.range(1, 3) == 1 ? -rng.range(1, 999) : rng.range(1, 999); break;
+    }
+    const int pick = rng.range(0, 9);
+    c.bias = pick == 0 ? INT_MIN : pick == 1 ? INT_MAX : rng.range(-300, 300);
+    return c;
+}
+
+std::string describe(const Kernel &c)
+{
+    std::ostringstream os;
+    os << c.kw << "x" << c.kh << " / " << c.divisor << " + " << c.bias;
+    return os.str();
+}
+
+// Random bytes with runs, so that flat areas and edges both occur.
+void randomBytes(Rng &rng, Uint8 *p, std::size_t n)
+{
+    Uint8 last = rng.u8();
+    for (std::size_t i = 0; i < n; ++i)
+        p[i] = last = rng.range(0, 2) == 0 ? last : rng.u8();
+}
+
+// One byte-image call at a level: beside (src and dst apart) or in place;
+// the result and the target bytes.
+struct Outcome {
+    int result;
+    std::vector<Uint8> bytes;
+    bool operator==(const Outcome &o) const { return result == o.result && bytes == o.bytes; }
+};
+
+Outcome runBytes(PathLevel level, const std::vector<Uint8> &image, int w, int h, const Kernel *k, bool inPlace)
+{
+    LevelScope scope(level);
+    // Heap blocks of exactly the image's size.
+    std::vector<Uint8> src(image), dst(image.size());
+    std::memset(dst.data(), 0xA5, dst.size());
+    unsigned char *out = inPlace ? src.data() : dst.data();
+    const int r = k != nullptr ? pelgra_convolve(src.data(), out, w, h, k->k.data(), k->kw, k->kh, k->divisor, k->bias)
+                               : pelgra_sobel(src.data(), out, w, h);
+    return Outcome{r, inPlace ? src : dst};
+}
+
+void byteCases(const char *salt, bool sobel)
+{
+    const std::vector<PathLevel> levels = fastLevels();
+    forEachCase(salt, kCases, [&](long n, Rng &rng) {
+        const int w = rng.range(1, 70), h = rng.range(1, rng.range(0, 7) == 0 ? 12 : 4);
+        const Kernel k = randomKernel(rng);
+        std::vector<Uint8> image(std::size_t(w) * std::size_t(h));
+        randomBytes(rng, image.data(), image.size());
+        const bool inPlace = rng.range(0, 3) == 0;
+        const Kernel *kernel = sobel ? nullptr : &k;
+        const Outcome expected = runBytes(PathLevel::Reference, image, w, h, kernel, inPlace);
+        for (PathLevel level : levels)
+            if (!(runBytes(level, image, w, h, kernel, inPlace) == expected)) {
+                ADD_FAILURE() << salt << " case " << n << " at level " << int(level) << ": " << w << "x" << h
+                              << (inPlace ? " in place " : " ") << (sobel ? "" : describe(k));
+                return false;
+            }
+        return true;
+    });
+}
+
+const Format &byteFormat(long n)
+{
+    static const char *const names[] = {"argb8888", "rgba8888", "xrgb8888", "rgb888", "bgr888"};
+    return formatNamed(names[n % 5]);
+}
+
+void surfaceCases(const char *salt, bool sobel)
+{
+    const std::vector<PathLevel> levels = fastLevels();
+    forEachCase(salt, kCases / 4, [&](long n, Rng &rng) {
+        Format fmt = byteFormat(n);
+        // Now and then a 32-bit layout with fewer channels.
+        if (fmt.bits == 32 && rng.range(0, 3) == 0)
+            fmt.gmask = fmt.amask = 0;
+        const int w = rng.range(1, 40), h = rng.range(1, 4);
+        const Kernel k = randomKernel(rng);
+        Canvas src(fmt, w, h, rng.range(0, 3) == 0 ? 0 : rng.range(1, 5), rng.range(0, 31), rng);
+        Canvas dst(fmt, w, h, rng.range(0, 3) == 0 ? 0 : rng.range(1, 5), rng.range(0, 31), rng);
+        const bool inPlace = rng.range(0, 3) == 0;
+        SDL_Surface *to = inPlace ? src.get() : dst.get();
+        SDL_Rect clip{Sint16(rng.range(-3, w)), Sint16(rng.range(-3, h)), Uint16(rng.range(0, w + 3)),
+                      Uint16(rng.range(0, h + 3))};
+        if (rng.range(0, 2) == 0)
+            SDL_SetClipRect(to, &clip);
+        const auto run = [&](PathLevel level) {
+            LevelScope scope(level);
+            src.reset();
+            dst.reset();
+            const int r = sobel ? pelgra_sobel_surface(src.get(), to)
+                                : pelgra_convolve_surface(src.get(), to, k.k.data(), k.kw, k.kh, k.divisor, k.bias);
+            return Outcome{r, inPlace ? src.bytes() : dst.bytes()};
+        };
+        const Outcome expected = run(PathLevel::Reference);
+        for (PathLevel level : levels)
+            if (!(run(level) == expected)) {
+                ADD_FAILURE() << salt << " case " << n << " at level " << int(level) << ": " << fmt.name << " " << w
+                              << "x" << h << (inPlace ? " in place " : " ") << (sobel ? "" : describe(k));
+                return false;
+            }
+        return true;
+    });
+}
+
+} // namespace
+
+TEST(FastPathImage, ConvolutionOfByteImages) { byteCases("convolve bytes", false); }
+TEST(FastPathImage, SobelOfByteImages) { byteCases("sobel bytes", true); }
+TEST(FastPathImage, ConvolutionOfSurfaces) { surfaceCases("convolve surfaces", false); }
+TEST(FastPathImage, SobelOfSurfaces) { surfaceCases("sobel surfaces", true); }
