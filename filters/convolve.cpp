@@ -20,6 +20,21 @@ struct WindowRows {
     int32_t at(int j, int32_t x, int offset) const { return row[j][std::ptrdiff_t(x) * step + offset]; }
 };
 
+// The fast path's run of `count` interior columns from x on, written from
+// out on; how many it did.
+template <class Fast>
+int32_t runFast(Fast &fast, const WindowRows &r, int rows, Uint8 *out, int32_t x, int32_t count)
+{
+    if (fast.fn == nullptr)
+        return 0;
+    for (int j = 0; j < rows; ++j)
+        fast.row.rows[j] = r.row[j];
+    fast.row.out = out;
+    fast.row.from = x;
+    fast.row.count = count;
+    return fast.fn(fast.row);
+}
+
 struct ConvolutionRule {
     const Convolution &k;
     ConvolveFast fast;
@@ -29,17 +44,9 @@ struct ConvolutionRule {
     int top() const { return (k.kh - 1) / 2; }
     int rows() const { return k.kh; }
 
-    // The fast path's run of interior columns from x on; how many it did.
     int32_t fastRun(const WindowRows &r, Uint8 *out, int32_t x, int32_t count)
     {
-        if (fast.fn == nullptr)
-            return 0;
-        for (int j = 0; j < k.kh; ++j)
-            fast.row.rows[j] = r.row[j];
-        fast.row.out = out;
-        fast.row.from = x;
-        fast.row.count = count;
-        return fast.fn(fast.row);
+        return runFast(fast, r, k.kh, out, x, count);
     }
 
     Uint8 operator()(const WindowRows &r, int32_t x, int32_t w, int offset) const
@@ -70,14 +77,7 @@ struct SobelRule {
 
     int32_t fastRun(const WindowRows &r, Uint8 *out, int32_t x, int32_t count)
     {
-        if (fast.fn == nullptr)
-            return 0;
-        for (int j = 0; j < 3; ++j)
-            fast.row.rows[j] = r.row[j];
-        fast.row.out = out;
-        fast.row.from = x;
-        fast.row.count = count;
-        return fast.fn(fast.row);
+        return runFast(fast, r, 3, out, x, count);
     }
 
     Uint8 operator()(const WindowRows &r, int32_t x, int32_t w, int offset) const
