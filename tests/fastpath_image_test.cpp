@@ -3,10 +3,14 @@
 // convolution and Sobel edges of byte images (beside and in place, on
 // buffers that end where their memory ends) and of surfaces of every byte
 // layout (clip rectangles, row slack, any alignment), with kernels of every
-// size, coefficients, divisors and biases up to their extremes. Each case
+// size, coefficients, divisors and biases up to their extremes; and the
+// separable scalers from every 32-bit layout into targets of every format,
+// up and down by any factor, from sources that end where their memory
+// ends, into random clip rectangles. Each case
 // runs at the reference level and at every level this CPU has, and the
 // whole target buffer must be equal. Case n is seeded with n;
 // PELGRA_FASTPATH_CASE=n runs just that case.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <sstream>
@@ -151,7 +155,84 @@ void surfaceCases(const char *salt, bool sobel)
     });
 }
 
+// A 32-bit source whose last pixel is the last byte of its allocation,
+// with row slack and a start at any byte alignment.
+class TightSource {
+public:
+    TightSource(const Format &fmt, int w, int h, int slack, int misalign, Rng &rng)
+        : bytes_(std::size_t(misalign) + std::size_t(w * 4 + slack) * std::size_t(h - 1) + std::size_t(w) * 4)
+    {
+        const int kind = rng.range(0, 2);
+        for (std::size_t i = 0; i < bytes_.size(); ++i)
+            bytes_[i] = kind == 0 ? rng.u8() : kind == 1 ? Uint8(i * 7 / 5) : Uint8(rng.range(0, 1) * 255);
+        surface_ = SDL_CreateRGBSurfaceFrom(bytes_.data() + misalign, w, h, 32, w * 4 + slack, fmt.rmask, fmt.gmask,
+                                            fmt.bmask, fmt.amask);
+    }
+    ~TightSource() { SDL_FreeSurface(surface_); }
+    TightSource(const TightSource &) = delete;
+    TightSource &operator=(const TightSource &) = delete;
+    SDL_Surface *get() const { return surface_; }
+
+private:
+    std::vector<Uint8> bytes_;
+    SDL_Surface *surface_ = nullptr;
+};
+
+const Format &sourceFormat(long n)
+{
+    static const Format abgr{"abgr8888", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+    static const char *const names[] = {"argb8888", "rgba8888", "xrgb8888"};
+    return n % 4 == 3 ? abgr : formatNamed(names[n % 4]);
+}
+
+// A size up to max, now and then 1, and the other side of the scale: often
+// a whole multiple or fraction of it, else anything up to maxOut.
+int side(Rng &rng, int max) { return rng.range(0, 7) == 0 ? 1 : rng.range(1, max); }
+int scaled(Rng &rng, int s, int maxOut)
+{
+    switch (rng.range(0, 3)) {
+    case 0: return s * rng.range(1, 3);
+    case 1: return std::max(1, s / rng.range(1, 4));
+    default: return side(rng, maxOut);
+    }
+}
+
 } // namespace
+
+TEST(FastPathImage, SeparableScalers)
+{
+    const int filters[] = {PELGRA_FILTER_BILINEAR, PELGRA_FILTER_BICUBIC, PELGRA_FILTER_LANCZOS3, PELGRA_FILTER_BOX,
+                           PELGRA_FILTER_SHARP_BILINEAR};
+    const std::vector<PathLevel> levels = fastLevels();
+    forEachCase("scale", kCases / 4, [&](long n, Rng &rng) {
+        const Format &sf = sourceFormat(n);
+        // Mostly the source's own layout, else any format.
+        const Format &df = rng.range(0, 2) != 0 ? sf : allFormats()[std::size_t(rng.range(0, 8))];
+        const int filter = filters[n / 4 % 5];
+        const int sw = side(rng, 40), sh = side(rng, 24);
+        const int dw = scaled(rng, sw, 60), dh = scaled(rng, sh, 30);
+        TightSource src(sf, sw, sh, rng.range(0, 3) == 0 ? 0 : rng.range(1, 9), rng.range(0, 31), rng);
+        Canvas dst(df, dw, dh, rng.range(0, 3) == 0 ? 0 : rng.range(1, 5), rng.range(0, 31), rng);
+        SDL_Rect clip{Sint16(rng.range(-3, dw)), Sint16(rng.range(-3, dh)), Uint16(rng.range(0, dw + 3)),
+                      Uint16(rng.range(0, dh + 3))};
+        if (rng.range(0, 2) == 0)
+            SDL_SetClipRect(dst.get(), &clip);
+        const auto run = [&](PathLevel level) {
+            LevelScope scope(level);
+            dst.reset();
+            const int r = pelgra_scale(src.get(), dst.get(), filter);
+            return Outcome{r, dst.bytes()};
+        };
+        const Outcome expected = run(PathLevel::Reference);
+        for (PathLevel level : levels)
+            if (!(run(level) == expected)) {
+                ADD_FAILURE() << "scale case " << n << " at level " << int(level) << ": filter " << filter << " "
+                              << sf.name << " " << sw << "x" << sh << " -> " << df.name << " " << dw << "x" << dh;
+                return false;
+            }
+        return true;
+    });
+}
 
 TEST(FastPathImage, ConvolutionOfByteImages) { byteCases("convolve bytes", false); }
 TEST(FastPathImage, SobelOfByteImages) { byteCases("sobel bytes", true); }
