@@ -204,13 +204,15 @@ TEST(FastPathImage, SeparableScalers)
     const int filters[] = {PELGRA_FILTER_BILINEAR, PELGRA_FILTER_BICUBIC, PELGRA_FILTER_LANCZOS3, PELGRA_FILTER_BOX,
                            PELGRA_FILTER_SHARP_BILINEAR};
     const std::vector<PathLevel> levels = fastLevels();
-    forEachCase("scale", kCases / 4, [&](long n, Rng &rng) {
+    forEachCase("scale", kCases, [&](long n, Rng &rng) {
         const Format &sf = sourceFormat(n);
         // Mostly the source's own layout, else any format.
         const Format &df = rng.range(0, 2) != 0 ? sf : allFormats()[std::size_t(rng.range(0, 8))];
         const int filter = filters[n / 4 % 5];
-        const int sw = side(rng, 40), sh = side(rng, 24);
-        const int dw = scaled(rng, sw, 60), dh = scaled(rng, sh, 30);
+        // Wide enough for several vector steps and a rest, low enough to
+        // be quick.
+        const int sw = side(rng, 40), sh = side(rng, 6);
+        const int dw = scaled(rng, sw, 60), dh = scaled(rng, sh, 8);
         TightSource src(sf, sw, sh, rng.range(0, 3) == 0 ? 0 : rng.range(1, 9), rng.range(0, 31), rng);
         Canvas dst(df, dw, dh, rng.range(0, 3) == 0 ? 0 : rng.range(1, 5), rng.range(0, 31), rng);
         SDL_Rect clip{Sint16(rng.range(-3, dw)), Sint16(rng.range(-3, dh)), Uint16(rng.range(0, dw + 3)),
