@@ -365,7 +365,7 @@ SurfaceCopier::SurfaceCopier(SDL_Surface *dst) : dst_(dst) {}
 
 // Glyphs of one string are different surfaces of one format and the same
 // settings: one plan serves them all.
-bool SurfaceCopier::samePlan(const SDL_Surface *src) const
+inline bool SurfaceCopier::samePlan(const SDL_Surface *src) const
 {
     if (src == planSource_)
         return true;
@@ -376,7 +376,7 @@ bool SurfaceCopier::samePlan(const SDL_Surface *src) const
            a->alpha == b->alpha && a->colorkey == b->colorkey && (src->flags & modes) == (planSource_->flags & modes);
 }
 
-bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
+inline bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
 {
     const SDL_Surface *dst = dst_;
     // The source rectangle within src, the target moving with its cuts.
@@ -425,7 +425,22 @@ void SurfaceCopier::newPlan(const SDL_Surface *src)
     inkFn_ = nullptr;
 }
 
-bool SurfaceCopier::lockBoth(SDL_Surface *src)
+inline const blitrules::Plan &SurfaceCopier::planFor(const SDL_Surface *src)
+{
+    if (planSource_ == nullptr || !samePlan(src))
+        newPlan(src);
+    return plan_;
+}
+
+// The ink path for the plan and the ink, prepared again when either changes.
+inline InkFn SurfaceCopier::inkPathOf(const blitrules::Plan &plan, Uint32 ink)
+{
+    if (inkFn_ == nullptr || ink != inkValue_)
+        newInkPath(plan, ink);
+    return inkFn_;
+}
+
+inline bool SurfaceCopier::lockBoth(SDL_Surface *src)
 {
     if (!lockSurface(dst_))
         return false;

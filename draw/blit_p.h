@@ -112,24 +112,14 @@ private:
     bool clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const;
     bool samePlan(const SDL_Surface *src) const;
     void newPlan(const SDL_Surface *src);
-    const blitrules::Plan &planFor(const SDL_Surface *src)
-    {
-        if (planSource_ == nullptr || !samePlan(src))
-            newPlan(src);
-        return plan_;
-    }
+    const blitrules::Plan &planFor(const SDL_Surface *src);
     bool lockBoth(SDL_Surface *src);
     void copyScaledRows(const blitrules::Plan &plan, const SDL_Surface *src, const SDL_Rect &from, int64_t x,
                         int64_t y, int scale, int64_t left, int64_t top, int64_t right, int64_t bottom);
     void copyScaledInk(InkFn inkFn, const SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale,
                        int64_t left, int64_t top, int64_t right, int64_t bottom);
     void newInkPath(const blitrules::Plan &plan, Uint32 ink);
-    InkFn inkPathOf(const blitrules::Plan &plan, Uint32 ink)
-    {
-        if (inkFn_ == nullptr || ink != inkValue_)
-            newInkPath(plan, ink);
-        return inkFn_;
-    }
+    InkFn inkPathOf(const blitrules::Plan &plan, Uint32 ink);
 
     SDL_Surface *dst_;
     blitrules::Plan plan_;
