@@ -11,5 +11,6 @@
 #include "pelgra_filters.h"
 #include "pelgra_pacing.h"
 #include "pelgra_transform.h"
+#include "pelgra_vector.h"
 
 #endif
