@@ -355,8 +355,9 @@ TEST(Coverage, SimplePolygonsAreExactToTheRounding)
                     ASSERT_LE(std::fabs(g.value(x, y) - want), 1.0)
                         << "case " << n << " rule " << int(rule) << " pixel (" << x << ", " << y << ") of "
                         << describe({poly});
-                    if (want == 0)
+                    if (want == 0) {
                         ASSERT_EQ(0, g.value(x, y)) << "case " << n << " coverage outside the polygon";
+                    }
                 }
         }
     }
@@ -417,9 +418,10 @@ TEST(Coverage, TwoPassagesThroughOnePixel)
             const Exact ex = exactAreas(contours, 32, 24, rule);
             for (int y = 0; y < 24; ++y)
                 for (int x = 0; x < 32; ++x)
-                    if (!ex.crossedAt(x, y))
+                    if (!ex.crossedAt(x, y)) {
                         ASSERT_LE(std::fabs(g.value(x, y) - 255 * ex.at(x, y)), 1.0)
                             << "rule " << int(rule) << " pixel (" << x << ", " << y << ")";
+                    }
         }
 }
 
@@ -564,8 +566,9 @@ TEST(Coverage, PassesStayInTheClipRectangle)
             });
             for (int y = 0; y < g.h; ++y)
                 for (int x = 0; x < g.w; ++x)
-                    if (x < clip.x || y < clip.y)
+                    if (x < clip.x || y < clip.y) {
                         ASSERT_EQ(-1, g.at(x, y));
+                    }
         }
     }
 }

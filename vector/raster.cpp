@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 namespace pelgra::vector {
@@ -110,6 +111,8 @@ bool allocate(T *&p, std::size_t n, bool zero = false)
 {
     if (n == 0)
         n = 1;
+    if (n > SIZE_MAX / sizeof(T))
+        return false;
     p = static_cast<T *>(zero ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T)));
     return p != nullptr;
 }
