@@ -2,8 +2,11 @@
 // Characters and strings from a monochrome bitmap font. Each glyph is
 // rendered once into a 32-bit surface with per-pixel alpha, ink pixels
 // holding the packed colour itself (the masks make 0xRRGGBBAA a pixel) and
-// background pixels 0, and is copied with SDL_UpperBlit: SDL blends the ink
-// by the colour's alpha and leaves the target alone under the background.
+// background pixels 0, and is copied onto the target by the library's own
+// copy with SDL 1.2.15's blit rules (draw/blit_p.h), not by SDL_UpperBlit:
+// the ink is blended by the colour's alpha as that blit blends it, and the
+// target is left alone under the background (bar palette targets, which
+// that blit maps again through its 3-3-2 table even there).
 // The cache keeps one surface per character code, in the colour of its last
 // complete rendering; a glyph is rendered again only for another colour or
 // when no rendering of it has completed yet, and a font change frees the
@@ -25,7 +28,12 @@
 // surface, whose pitch is 16 bits: a visible character of such a font gives
 // -1, as a failed surface would, without asking SDL for one.
 //
+// The text family (text/) draws through GlyphPen: glyphs from the same
+// cache, copied by the same rules, an enlarged glyph each font pixel
+// repeated as a square.
+//
 // The font and the cache are process-wide and unguarded.
+#include "draw/blit_p.h"
 #include "draw/pixels_p.h"
 #include "draw/text_p.h"
 
@@ -83,37 +91,81 @@ bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
     return true;
 }
 
-int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
+// The glyph surface of `code`, rendered in `color`: made on first use and
+// rendered again for another colour. NULL when it cannot be made or
+// locked, or when the font's glyphs are too large for a surface.
+SDL_Surface *cachedGlyph(Uint8 code, Uint32 color)
 {
     const int w = font.glyphWidth, h = font.glyphHeight;
-    if (w <= 0 || h <= 0)
-        return 0;
-    if (!visible(dst->clip_rect, x, y, w, h))
-        return 0;
     if (w > kMaxGlyphSide || h > kMaxGlyphSide)
-        return -1;
+        return nullptr;
     Glyph &glyph = glyphCache[code];
     if (glyph.surface == nullptr) {
         glyph.surface = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, w, h, 32,
                                              0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
         if (glyph.surface == nullptr)
-            return -1;
+            return nullptr;
         glyph.rendered = false;
     }
     // A failed lock leaves the surface as it was: still unrendered, or
     // still complete in its recorded colour.
     if (!glyph.rendered || glyph.color != color) {
         if (!renderGlyph(glyph.surface, code, color))
-            return -1;
+            return nullptr;
         glyph.color = color;
         glyph.rendered = true;
     }
-    SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    SDL_Rect to{x, y, Uint16(w), Uint16(h)};
-    return SDL_UpperBlit(glyph.surface, &from, dst, &to);
+    return glyph.surface;
+}
+
+int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
+{
+    const int w = font.glyphWidth, h = font.glyphHeight;
+    if (w <= 0 || h <= 0)
+        return 0;
+    if (!visible(dst->clip_rect, x, y, w, h))
+        return 0;
+    SDL_Surface *glyph = cachedGlyph(code, color);
+    if (glyph == nullptr)
+        return -1;
+    const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
+    return copier.copy(glyph, from, x, y);
 }
 
 } // namespace
+
+FontMetrics currentFontMetrics()
+{
+    return FontMetrics{font.glyphWidth, font.glyphHeight, font.bitmap == builtinFont8x8};
+}
+
+GlyphPen::GlyphPen(SDL_Surface *dst) : dst_(dst), font_(currentFontMetrics())
+{
+    // The copies lock the target themselves; a target that cannot be
+    // locked is found here, before anything is drawn.
+    if (SDL_MUSTLOCK(dst)) {
+        ready_ = SDL_LockSurface(dst) == 0;
+        if (ready_)
+            SDL_UnlockSurface(dst);
+    }
+}
+
+int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, const SDL_Rect &clip)
+{
+    const int w = font_.glyphWidth, h = font_.glyphHeight;
+    if (w <= 0 || h <= 0 || scale < 1)
+        return 0;
+    // Nothing is made for a glyph that misses the clip.
+    const int64_t right = int64_t(clip.x) + clip.w, bottom = int64_t(clip.y) + clip.h;
+    if (x >= right || y >= bottom || x + int64_t(w) * scale <= clip.x || y + int64_t(h) * scale <= clip.y)
+        return 0;
+    SDL_Surface *glyph = cachedGlyph(code, color);
+    if (glyph == nullptr)
+        return -1;
+    const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
+    return copier_.copyScaled(glyph, from, x, y, scale, clip);
+}
+
 } // namespace pelgra
 
 using namespace pelgra;
@@ -122,7 +174,8 @@ extern "C" {
 
 int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) noexcept
 {
-    return drawCharacter(dst, x, y, Uint8(c), color);
+    SurfaceCopier copier(dst);
+    return drawCharacter(copier, dst, x, y, Uint8(c), color);
 }
 
 int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
@@ -134,8 +187,9 @@ int stringColor(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint32 colo
 {
     int result = 0;
     uint32_t pen = uint32_t(int32_t(x));
+    SurfaceCopier copier(dst);
     for (; *s != '\0'; ++s) {
-        result |= drawCharacter(dst, wrap16(int32_t(pen)), y, Uint8(*s), color);
+        result |= drawCharacter(copier, dst, wrap16(int32_t(pen)), y, Uint8(*s), color);
         pen += uint32_t(font.glyphWidth);
     }
     return result;
