@@ -167,16 +167,14 @@ Format::Format(const SDL_PixelFormat *fmt) : fmt_(fmt)
         ch_[0].max = ch_[1].max = ch_[2].max = 255;
         return;
     }
-    // Packed pixels: only bits of the pixel's own bytes.
+    // Packed pixels: only bits of the pixel's own bytes. A format without
+    // some channel (an alpha-only mask surface, say) composites the ones it
+    // has.
     const Uint32 bits = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
     const Uint32 masks[4] = {fmt->Rmask, fmt->Gmask, fmt->Bmask, fmt->Amask};
-    bool any = false;
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < 4; ++n)
         ch_[n] = channelOf(masks[n] & bits);
-        any = any || (n < 3 && ch_[n].max != 0);
-    }
-    if (any)
-        bpp_ = bpp;
+    bpp_ = bpp;
 }
 
 Uint32 Format::load(const Uint8 *p) const

@@ -75,7 +75,7 @@ class Format {
 public:
     explicit Format(const SDL_PixelFormat *fmt);
 
-    // 1 to 4 whole bytes per pixel, and a palette at 1 byte without masks.
+    // 1 to 4 whole bytes per pixel (at 8 bits, a palette or masks).
     bool usable() const { return bpp_ != 0; }
     int bytesPerPixel() const { return bpp_; }
     bool paletted() const { return palette_ != nullptr; }

@@ -24,7 +24,7 @@ Uint32 widen(Uint32 pixel, Uint32 mask)
     int shift = 0, bits = 0;
     while (((mask >> shift) & 1) == 0)
         ++shift;
-    while (((mask >> (shift + bits)) & 1) != 0 && shift + bits < 32)
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0)
         ++bits;
     const Uint32 v = (pixel & mask) >> shift;
     Uint32 out = 0;

@@ -20,6 +20,10 @@ constexpr double kRadian = kPi / 180;
 constexpr int kMaxDepth = 64;       // halvings of one curve
 constexpr int kSplitSteps = 16;     // a crossing curve of more steps is halved
 constexpr int kMaxSteps = 4096;
+// Halvings and steps one curve may take in all. Only curves too large for
+// double precision to place (control points beyond 10^15 px, say) come
+// near it; past it, what is left of them becomes chords.
+constexpr long kCurveBudget = 1 << 16;
 
 inline double mid(double a, double b) { return a * 0.5 + b * 0.5; }
 inline double lerp(double a, double b, double t) { return a * (1 - t) + b * t; }
@@ -175,6 +179,7 @@ void EdgeList::quadTo(double x1, double y1, double x2, double y2)
     if (!open_)
         moveTo(x1, y1);
     const double p[6] = {curX_, curY_, x1, y1, x2, y2};
+    budget_ = kCurveBudget;
     flattenQuad(p, 0);
     curX_ = x2;
     curY_ = y2;
@@ -185,6 +190,7 @@ void EdgeList::cubicTo(double x1, double y1, double x2, double y2, double x3, do
     if (!open_)
         moveTo(x1, y1);
     const double p[8] = {curX_, curY_, x1, y1, x2, y2, x3, y3};
+    budget_ = kCurveBudget;
     flattenCubic(p, 0);
     curX_ = x3;
     curY_ = y3;
@@ -201,8 +207,8 @@ void EdgeList::flattenQuad(const double *p, int depth)
     // |p0 - 2 p1 + p2| / 4, bounded by its larger coordinate times sqrt 2.
     const double dx = std::fabs(p[0] * 0.25 - p[2] * 0.5 + p[4] * 0.25);
     const double dy = std::fabs(p[1] * 0.25 - p[3] * 0.5 + p[5] * 0.25);
-    const int n = curveSteps(std::fmax(dx, dy) * 1.4142135623730951);
-    if (n > kSplitSteps && depth < kMaxDepth && !inside(x0, y0, x1, y1)) {
+    int n = curveSteps(std::fmax(dx, dy) * 1.4142135623730951);
+    if (n > kSplitSteps && depth < kMaxDepth && !inside(x0, y0, x1, y1) && split()) {
         const double ax = mid(p[0], p[2]), ay = mid(p[1], p[3]), bx = mid(p[2], p[4]), by = mid(p[3], p[5]);
         const double mx = mid(ax, bx), my = mid(ay, by);
         const double left[6] = {p[0], p[1], ax, ay, mx, my}, right[6] = {mx, my, bx, by, p[4], p[5]};
@@ -210,6 +216,7 @@ void EdgeList::flattenQuad(const double *p, int depth)
         flattenQuad(right, depth + 1);
         return;
     }
+    n = steps(n);
     for (int k = 1; k < n; ++k) {
         const double t = double(k) / n, u = 1 - t;
         const double a = u * u, b = 2 * u * t, c = t * t;
@@ -231,8 +238,8 @@ void EdgeList::flattenCubic(const double *p, int depth)
         for (int c = 0; c < 2; ++c)
             d = std::fmax(d, std::fabs(p[2 * i + c] * 0.25 - p[2 * i + 2 + c] * 0.5 + p[2 * i + 4 + c] * 0.25));
     // Deviation 3 max|D| / (4 n^2) = 3 (max|D| / 4) / n^2.
-    const int n = curveSteps(3 * d * 1.4142135623730951);
-    if (n > kSplitSteps && depth < kMaxDepth && !inside(x0, y0, x1, y1)) {
+    int n = curveSteps(3 * d * 1.4142135623730951);
+    if (n > kSplitSteps && depth < kMaxDepth && !inside(x0, y0, x1, y1) && split()) {
         double l[8], r[8];
         for (int c = 0; c < 2; ++c) {
             const double ab = mid(p[c], p[2 + c]), bc = mid(p[2 + c], p[4 + c]), cd = mid(p[4 + c], p[6 + c]);
@@ -250,6 +257,7 @@ void EdgeList::flattenCubic(const double *p, int depth)
         flattenCubic(r, depth + 1);
         return;
     }
+    n = steps(n);
     for (int k = 1; k < n; ++k) {
         const double t = double(k) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
@@ -288,12 +296,42 @@ void EdgeList::arc(const Arc &a)
     lineTo(sx, sy);
     if (a.sweep == 0)
         return;
+    // An ellipse that keeps well clear of the clip rectangle, around it
+    // (the rectangle within 0.7 of its smaller radius of the centre, where
+    // no chord of a quarter reaches) or beside it, is its quarters' chords.
+    const double dx = std::fmax(std::fmax(left_ - a.cx, a.cx - right_), 0);
+    const double dy = std::fmax(std::fmax(top_ - a.cy, a.cy - bottom_), 0);
+    const double far = std::fmax(std::fabs(left_ - a.cx), std::fabs(right_ - a.cx));
+    const double farY = std::fmax(std::fabs(top_ - a.cy), std::fabs(bottom_ - a.cy));
+    const bool clear = std::hypot(far, farY) < 0.7 * std::fmin(a.rx, a.ry) || std::hypot(dx, dy) > r;
     const int pieces = int(std::ceil(std::fabs(a.sweep) / 90 - 1e-9));
+    budget_ = kCurveBudget;
     for (int i = 0; i < pieces && !failed_; ++i) {
         const double t0 = a.start + a.sweep * i / pieces;
         const double t1 = i + 1 == pieces ? a.start + a.sweep : a.start + a.sweep * (i + 1) / pieces;
-        flattenArc(a, t0, t1, 0);
+        if (clear) {
+            arcPoint(a, t1, sx, sy);
+            lineTo(sx, sy);
+        } else {
+            flattenArc(a, t0, t1, 0);
+        }
     }
+}
+
+bool EdgeList::split()
+{
+    if (budget_ <= 0)
+        return false;
+    --budget_;
+    return true;
+}
+
+int EdgeList::steps(int n)
+{
+    if (budget_ < n)
+        n = budget_ > 1 ? int(budget_) : 1;
+    budget_ -= n;
+    return n;
 }
 
 // A point of the ellipse at unit vector (c, s), centre and offset snapped
@@ -353,13 +391,14 @@ void EdgeList::flattenArc(const Arc &a, double t0, double t1, int depth)
         lineTo(x1, y1);
         return;
     }
-    const int n = arcSteps(span, r);
+    int n = arcSteps(span, r);
     const double tm = mid(t0, t1);
-    if (n > kSplitSteps && depth < kMaxDepth && !inside(bx0, by0, bx1, by1) && tm != t0 && tm != t1) {
+    if (n > kSplitSteps && depth < kMaxDepth && !inside(bx0, by0, bx1, by1) && tm != t0 && tm != t1 && split()) {
         flattenArc(a, t0, tm, depth + 1);
         flattenArc(a, tm, t1, depth + 1);
         return;
     }
+    n = steps(n);
     for (int k = 1; k < n; ++k) {
         double x, y;
         arcPoint(a, lerp(t0, t1, double(k) / n), x, y);

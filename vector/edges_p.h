@@ -87,6 +87,8 @@ private:
     void flattenArc(const Arc &a, double t0, double t1, int depth);
     void quarter(const Arc &a, int q, bool backward);
     void tablePoint(const Arc &a, double c, double s);
+    bool split();
+    int steps(int n);
     bool visible(double x0, double y0, double x1, double y1) const;
     bool inside(double x0, double y0, double x1, double y1) const;
 
@@ -100,6 +102,7 @@ private:
     double *unit_ = nullptr;  // cos, sin of the first quarter's steps
     std::size_t unitCapacity_ = 0;
     int unitSteps_ = 0;
+    long budget_ = 0;  // halvings and steps left to the curve being flattened
 };
 
 // cos and sin of an angle in degrees, exact at multiples of 90 and
