@@ -65,7 +65,7 @@ TEST(Blit, EveryFormatPairAgainstThePerPixelRule)
     const auto &formats = allFormats();
     for (const Format &sf : formats)
         for (const Format &df : formats)
-            for (int i = 0; i < casesHere(12, 3); ++i) {
+            for (int i = 0; i < int(casesHere(12, 4)); ++i) {
                 SCOPED_TRACE(testing::Message() << sf.name << " onto " << df.name << " case " << i);
                 TestSurface src(sf, 13, 9, rng.next()), dst(df, 17, 11, rng.next());
                 // Alpha settings: per-pixel or per-surface, or none; a key sometimes.
@@ -108,7 +108,7 @@ TEST(Blit, RectanglesAsSdlBlitSurface)
 {
     Rng rng(18);
     const Format &fmt = formatNamed("xrgb8888");
-    for (int i = 0; i < casesHere(2000, 200); ++i) {
+    for (int i = 0; i < int(casesHere(2000, 10)); ++i) {
         TestSurface src(fmt, rng.range(1, 20), rng.range(1, 20), rng.next());
         TestSurface ours(fmt, 24, 20, 5), sdls(fmt, 24, 20, 5);
         for (TestSurface *s : {&src, &ours, &sdls})
@@ -144,7 +144,7 @@ TEST(Blit, OverlappingAreasOfOneSurface)
     Rng rng(19);
     for (const char *name : {"argb8888", "rgb565", "pal8", "bgr888"}) {
         const Format &fmt = formatNamed(name);
-        for (int i = 0; i < casesHere(300, 40); ++i) {
+        for (int i = 0; i < int(casesHere(300, 8)); ++i) {
             TestSurface s(fmt, 24, 18, rng.next()), copy(fmt, 24, 18, 1), expected(fmt, 24, 18, 1);
             for (TestSurface *t : {&copy, &expected})
                 for (int y = 0; y < 18; ++y)

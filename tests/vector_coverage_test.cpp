@@ -343,7 +343,7 @@ const FillRule kRules[] = {FillRule::NonZero, FillRule::EvenOdd};
 TEST(Coverage, SimplePolygonsAreExactToTheRounding)
 {
     Rng rng(1);
-    const int cases = casesHere(200, 40);
+    const int cases = int(casesHere(200, 5));
     for (int n = 0; n < cases; ++n) {
         const int w = 40, h = 30;
         const Contour poly = starPolygon(rng, rng.range(0, w), rng.range(0, h), rng.range(2, 30), rng.range(3, 24));
@@ -369,7 +369,7 @@ TEST(Coverage, SimplePolygonsAreExactToTheRounding)
 TEST(Coverage, AnyPolygonIsExactOutsideCrossingPixels)
 {
     Rng rng(2);
-    const int cases = casesHere(300, 40);
+    const int cases = int(casesHere(300, 8));
     long checked = 0;
     for (int n = 0; n < cases; ++n) {
         const int w = 32, h = 24;
@@ -430,7 +430,7 @@ TEST(Coverage, TwoPassagesThroughOnePixel)
 TEST(Coverage, CirclesAgainstTheirArea)
 {
     Rng rng(3);
-    for (int n = 0; n < casesHere(60, 12); ++n) {
+    for (int n = 0; n < int(casesHere(60, 5)); ++n) {
         const double cx = rng.range(0, 40 * 64) / 64.0, cy = rng.range(0, 30 * 64) / 64.0;
         const double r = n < 4 ? 0.3 + n * 0.4 : rng.range(64, 25 * 64) / 64.0;
         const Grid g = rasterize(rect(0, 0, 40, 30), FillRule::NonZero, true,
@@ -522,7 +522,7 @@ TEST(Coverage, CentresWithoutAntialiasing)
 
     // Random polygons: the winding number at each centre, counted here.
     Rng rng(4);
-    for (int n = 0; n < casesHere(300, 50); ++n) {
+    for (int n = 0; n < int(casesHere(300, 6)); ++n) {
         const Contour poly = randomPolygon(rng, 24, 16, rng.range(3, 9));
         for (FillRule rule : kRules) {
             const Grid got = rasterize({poly}, 24, 16, rule, false);

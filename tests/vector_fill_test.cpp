@@ -96,7 +96,7 @@ TEST(Fill, AliasedFillsCoverWholePixels)
 TEST(Fill, NothingOutsideTheClipRectangleOnAnyFormat)
 {
     Rng rng(12);
-    guardEveryFormat(rng, 30, 20, true, casesHere(60, 12), [&](TestSurface &s, int i) {
+    guardEveryFormat(rng, 30, 20, true, int(casesHere(60, 5)), [&](TestSurface &s, int i) {
         s.setClip(rng.range(-5, 25), rng.range(-5, 15), rng.range(0, 30), rng.range(0, 20));
         if (i % 7 == 0)  // a clip rectangle SDL never makes, past the surface
             s.setClipRaw(Sint16(rng.range(-40, 40)), Sint16(rng.range(-40, 40)), Uint16(rng.range(0, 80)),

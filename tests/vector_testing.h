@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: Zlib
-// Shared by the vector and compositing suites: the case count under
-// valgrind, and the real-number formulas of the blend modes, written here
-// from their definitions (the W3C form for the blend modes), not from the
-// library's integer rule.
+// Shared by the vector and compositing suites: the real-number formulas of
+// the blend modes, written here from their definitions (the W3C form for
+// the blend modes), not from the library's integer rule.
 #ifndef PELGRA_TESTS_VECTOR_TESTING_H
 #define PELGRA_TESTS_VECTOR_TESTING_H
 
@@ -11,29 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#endif
-
 #include "SDL.h"
 #include "composite/composite_p.h"
+#include "fastpath_harness.h"
 #include "surfaces.h"
 
 namespace pgtest {
 
 using pelgra::composite::Blend;
-
-// The number of random cases to run: fewer under valgrind, which runs the
-// code some fifty times slower.
-inline int casesHere(int full, int underValgrind)
-{
-#if defined(RUNNING_ON_VALGRIND)
-    return RUNNING_ON_VALGRIND ? underValgrind : full;
-#else
-    (void)underValgrind;
-    return full;
-#endif
-}
 
 inline int bitWidth(Uint32 v)
 {
