@@ -195,7 +195,7 @@ PELGRA_API int pelgra_fill_polygon(SDL_Surface *dst, const double *xy, int n, in
  * alpha channel and SDL_SRCALPHA is set, its per-surface alpha when only
  * SDL_SRCALPHA is set, and opaque otherwise; with SDL_SRCCOLORKEY its key
  * pixels are left out. Unlike SDL's blit, a destination alpha channel takes
- * part (see the compositing rules at the top). The rectangles behave as in
+ * part, by this family's compositing rules. The rectangles behave as in
  * SDL_BlitSurface: srcrect is clipped to src, the result to dst's clip
  * rectangle, and dstrect (when given) receives the area drawn. When src and
  * dst are one surface, overlapping areas give the result of copying the
