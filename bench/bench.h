@@ -103,6 +103,7 @@ void registerMemoryWorkloads();
 void registerDrawWorkloads();
 void registerImageWorkloads();
 void registerImageFamilyWorkloads();
+void registerTextWorkloads();
 void registerGrowth();
 void registerVectorWorkloads();
 

@@ -377,6 +377,7 @@ int main(int argc, char **argv)
     registerVectorWorkloads();
     registerImageWorkloads();
     registerImageFamilyWorkloads();
+    registerTextWorkloads();
     registerGrowth();
 
     for (Case &c : cases()) {
