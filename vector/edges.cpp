@@ -120,6 +120,15 @@ EdgeList::EdgeList(const SDL_Rect &clip)
 {
 }
 
+EdgeList::EdgeList(const SDL_Rect &clip, PointSink &points, double margin) : EdgeList(clip)
+{
+    points_ = &points;
+    left_ -= margin;
+    top_ -= margin;
+    right_ += margin;
+    bottom_ += margin;
+}
+
 EdgeList::~EdgeList()
 {
     std::free(edges_);
@@ -143,6 +152,8 @@ void EdgeList::moveTo(double x, double y)
     startX_ = curX_ = x;
     startY_ = curY_ = y;
     open_ = true;
+    if (points_ != nullptr)
+        points_->point(x, y);
 }
 
 void EdgeList::lineTo(double x, double y)
@@ -151,7 +162,10 @@ void EdgeList::lineTo(double x, double y)
         moveTo(x, y);
         return;
     }
-    segment(curX_, curY_, x, y);
+    if (points_ != nullptr)
+        points_->point(x, y);
+    else
+        segment(curX_, curY_, x, y);
     curX_ = x;
     curY_ = y;
 }
@@ -160,7 +174,7 @@ void EdgeList::close()
 {
     if (!open_)
         return;
-    if (curX_ != startX_ || curY_ != startY_)
+    if ((curX_ != startX_ || curY_ != startY_) && points_ == nullptr)
         segment(curX_, curY_, startX_, startY_);
     curX_ = startX_;
     curY_ = startY_;
