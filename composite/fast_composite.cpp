@@ -226,7 +226,10 @@ SolidRow::SolidRow(const Format &dst, Uint32 rgba, Blend blend)
     } else {
         full_ = choosePath(kSolidOverPaths, formatsWhen(bytes, f_), level);
     }
-    cells_ = choosePath(kSolidCellPaths, formatsWhen(bytes, f_), level);
+    if (src_.alpha == 255)
+        cells_ = choosePath(kSolidCellOpaquePaths, formatsWhen(bytes, f_), level);
+    else
+        cells_ = choosePath(kSolidCellPaths, formatsWhen(bytes, f_), level);
 }
 
 void SolidRow::span(Uint8 *p, int n, Uint8 cov)

@@ -45,7 +45,6 @@ void image_span_ref(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarge
 void solid_store_8(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_store_16(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_store_24(uint8_t *p, int32_t n, const SolidSource &s);
-void solid_cells_over_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
 void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 
 // A colour whose every covered pixel becomes one value whatever it was
@@ -75,7 +74,18 @@ inline constexpr PathRow<SolidSpanFn> kSolidOverPaths[] = {
 };
 static_assert(endsWithReference(kSolidOverPaths));
 
-// OVER with a coverage per pixel, on the same targets.
+// OVER with a coverage per pixel, on the same targets: an opaque colour,
+inline constexpr PathRow<SolidCellFn> kSolidCellOpaquePaths[] = {
+#if defined(PELGRA_X86_SIMD)
+    {Formats::Bytes32, PathLevel::Avx2, solid_cells_opaque_32_avx2},
+    {Formats::Bytes32, PathLevel::Sse2, solid_cells_opaque_32_sse2},
+#endif
+    {Formats::Bytes32, PathLevel::Scalar, solid_cells_over_32},
+    {Formats::Any, PathLevel::Reference, solid_cells_ref},
+};
+static_assert(endsWithReference(kSolidCellOpaquePaths));
+
+// and any other.
 inline constexpr PathRow<SolidCellFn> kSolidCellPaths[] = {
     {Formats::Bytes32, PathLevel::Scalar, solid_cells_over_32},
     {Formats::Any, PathLevel::Reference, solid_cells_ref},

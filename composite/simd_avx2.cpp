@@ -8,6 +8,8 @@
 #if defined(__AVX2__)
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace pelgra::composite {
 namespace {
 
@@ -57,6 +59,37 @@ void solid_over_32_avx2(uint8_t *p, int32_t n, const SolidSource &s)
     }
     if (n > 0)
         solid_over_32(p, n, s);
+}
+
+void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
+{
+    const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi32(int(s.keep)), full = _mm256_set1_epi16(255);
+    const __m256i color = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(s.color)), zero);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8, p += 32) {
+        uint32_t a4, b4;
+        std::memcpy(&a4, cov + i, 4);
+        std::memcpy(&b4, cov + i + 4, 4);
+        if ((a4 | b4) == 0)
+            continue;
+        // Pixels 0, 1, 4, 5 unpack low and 2, 3, 6, 7 high: the coverages
+        // of 0..3 go to the low half, 4..7 to the high one, each filling
+        // the four lanes of its pixel.
+        const __m128i z = _mm_setzero_si128();
+        const __m256i c = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a4)), z)),
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(b4)), z), 1);
+        const __m256i t = _mm256_unpacklo_epi16(c, c);
+        const __m256i clo = _mm256_unpacklo_epi32(t, t), chi = _mm256_unpackhi_epi32(t, t);
+        const __m256i d = load(p);
+        const __m256i lo = div255(_mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, clo)), _mm256_mullo_epi16(color, clo)));
+        const __m256i hi = div255(_mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, chi)), _mm256_mullo_epi16(color, chi)));
+        store(p, merge(d, _mm256_packus_epi16(lo, hi), k));
+    }
+    if (i < n)
+        solid_cells_over_32(p, n - i, cov + i, s);
 }
 
 void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)

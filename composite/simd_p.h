@@ -67,6 +67,7 @@ struct ImageTarget {
 // The scalar kernels the SIMD ones hand their rests to (fast_composite.cpp).
 void solid_store_32(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_over_32(uint8_t *p, int32_t n, const SolidSource &s);
+void solid_cells_over_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
 void image_over_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 
 // n pixels from p, each covered whole, by the colour (n >= 1).
@@ -74,6 +75,11 @@ void solid_store_32_sse2(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_store_32_avx2(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_over_32_sse2(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_over_32_avx2(uint8_t *p, int32_t n, const SolidSource &s);
+
+// An opaque colour over n pixels from p of coverage cov each: the
+// coverage is the whole alpha of the rule above.
+void solid_cells_opaque_32_sse2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
+void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
 
 // n pixels from p over 32-bit targets in the order A R G B (from the top
 // byte down, A possibly unused), source colours src, each covered whole.

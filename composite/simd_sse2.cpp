@@ -7,6 +7,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <cstring>
+
 namespace pelgra::composite {
 namespace {
 
@@ -56,6 +58,30 @@ void solid_over_32_sse2(uint8_t *p, int32_t n, const SolidSource &s)
     }
     if (n > 0)
         solid_over_32(p, n, s);
+}
+
+void solid_cells_opaque_32_sse2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
+{
+    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi32(int(s.keep)), full = _mm_set1_epi16(255);
+    const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(int(s.color)), zero);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4, p += 16) {
+        uint32_t c4;
+        std::memcpy(&c4, cov + i, 4);
+        if (c4 == 0)
+            continue;
+        // Each coverage fills the four lanes of its pixel.
+        const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c4)), zero), t = _mm_unpacklo_epi16(c, c);
+        const __m128i clo = _mm_unpacklo_epi32(t, t), chi = _mm_unpackhi_epi32(t, t);
+        const __m128i d = load(p);
+        const __m128i lo = div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, clo)),
+                                                _mm_mullo_epi16(color, clo)));
+        const __m128i hi = div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, chi)),
+                                                _mm_mullo_epi16(color, chi)));
+        store(p, merge(d, _mm_packus_epi16(lo, hi), k));
+    }
+    if (i < n)
+        solid_cells_over_32(p, n - i, cov + i, s);
 }
 
 void image_over_argb_sse2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)

@@ -70,32 +70,35 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
         f(int32_t(xa >> 16), xa, ya, xb, yb);
         return;
     }
-    const int64_t dy = yb - ya;
-    if (xa < xb) {
-        int64_t c = xa >> 16;
-        const int64_t last = (xb - 1) >> 16;
-        int64_t x = xa, y = ya;
-        for (; c < last; ++c) {
-            const int64_t bx = (c + 1) << 16;
-            const int64_t by = ya + roundDiv((bx - xa) * dy, xb - xa);
+    // y at the column boundaries between, each the exact y rounded as
+    // roundDiv, stepped: (boundary - xa) dy = q dx + r grows by S dy a
+    // column.
+    const int64_t dy = yb - ya, dx = xa < xb ? xb - xa : xa - xb;
+    const int64_t first = xa < xb ? ((xa >> 16) + 1) << 16 : ((xa - 1) >> 16) << 16;
+    const int64_t last = xa < xb ? (xb - 1) >> 16 : xb >> 16;
+    int64_t c = xa < xb ? xa >> 16 : (xa - 1) >> 16;
+    const int64_t step = xa < xb ? 1 : -1;
+    int64_t x = xa, y = ya;
+    if (c != last) {
+        const int64_t n0 = (xa < xb ? first - xa : xa - first) * dy;
+        int64_t q = n0 / dx, r = n0 % dx;
+        const int64_t stepQ = kS * dy / dx, stepR = kS * dy % dx;
+        int64_t bx = first;
+        for (; c != last; c += step) {
+            const int64_t by = ya + q + (2 * r >= dx ? 1 : 0);
             f(int32_t(c), x, y, bx, by);
             x = bx;
             y = by;
+            bx += step * kS;
+            q += stepQ;
+            r += stepR;
+            if (r >= dx) {
+                r -= dx;
+                ++q;
+            }
         }
-        f(int32_t(last), x, y, xb, yb);
-    } else {
-        int64_t c = (xa - 1) >> 16;
-        const int64_t last = xb >> 16;
-        int64_t x = xa, y = ya;
-        for (; c > last; --c) {
-            const int64_t bx = c << 16;
-            const int64_t by = ya + roundDiv((xa - bx) * dy, xa - xb);
-            f(int32_t(c), x, y, bx, by);
-            x = bx;
-            y = by;
-        }
-        f(int32_t(last), x, y, xb, yb);
     }
+    f(int32_t(last), x, y, xb, yb);
 }
 
 // Arrays placed one after another in one block, each on a 16-byte
@@ -139,6 +142,7 @@ struct Rasterizer::ActiveEdge {
     uint32_t index;
     int32_t boundary;      // where a, r stand; kNone before the first
     int64_t a, r;
+    int64_t value;         // x there
     int64_t stepA, stepR;  // the same for one row, 65536 |dx|; stepR < 0: not yet
 
     static constexpr int32_t kNone = INT32_MIN;
@@ -152,6 +156,8 @@ struct Rasterizer::ActiveEdge {
     // row needs none), stepped from there.
     int64_t x(const Edge &e, int32_t at)
     {
+        if (at == boundary)
+            return value;
         const int64_t dy = int64_t(e.y1) - e.y0;
         const int64_t dx = e.x1 > e.x0 ? int64_t(e.x1) - e.x0 : int64_t(e.x0) - e.x1;
         if (boundary != kNone && at == boundary + 256) {
@@ -173,7 +179,8 @@ struct Rasterizer::ActiveEdge {
         }
         boundary = at;
         const int64_t f = a + (2 * r >= dy ? 1 : 0);
-        return int64_t(e.x0) * 256 + (e.x1 < e.x0 ? -f : f);
+        value = int64_t(e.x0) * 256 + (e.x1 < e.x0 ? -f : f);
+        return value;
     }
 };
 
