@@ -83,7 +83,7 @@ int boxColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint3
     if (!lockSurface(dst))
         return -1;
     if (!storeRectFast(dst, x1, y1, x2, y2, pixel)) {
-        const int bpp = dst->format->BytesPerPixel;
+        const int bpp = pixelWidth(dst);
         for (int32_t y = y1; y <= y2; ++y)
             storeRow(pixelAddress(dst, x1, y), bpp, pixel, int32_t(x2) - x1 + 1);
     }

@@ -98,7 +98,7 @@ void aaPairs(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, i
 
 bool opaqueWalkFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
 {
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     if (activePathLevel() < PathLevel::Scalar || bpp < 1 || bpp > 4)
         return false;
     const auto [major, minor, n, m] = opaqueSteps(dst, x1, y1, x2, y2);
@@ -114,7 +114,7 @@ bool opaqueWalkFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_
 
 bool aaWalkFast(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color)
 {
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     if (activePathLevel() < PathLevel::Scalar || bpp < 1 || bpp > 4)
         return false;
     if (classifyFormat(dst->format) == FormatClass::Bytes32)

@@ -164,7 +164,7 @@ bool storeRowFast(Uint8 *p, int bpp, Uint32 pixel, int32_t count)
 
 bool storeRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
 {
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     const FillRectFn fill = findPath(kFillRectPaths, bpp);
     if (fill == nullptr || x1 > x2 || y1 > y2)
         return false;
@@ -215,7 +215,7 @@ bool blendRectFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t
 }
 
 SpanWriter::SpanWriter(SDL_Surface *dst, Uint32 color)
-    : dst_(dst), clip_(dst), pixel_(mapColor(dst, color)), alpha_(color & 0xFF), bpp_(dst->format->BytesPerPixel)
+    : dst_(dst), clip_(dst), pixel_(mapColor(dst, color)), alpha_(color & 0xFF), bpp_(pixelWidth(dst))
 {
     const SDL_PixelFormat *fmt = dst->format;
     if (alpha_ == 255) {

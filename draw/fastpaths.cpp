@@ -54,7 +54,7 @@ void limitPathLevel(PathLevel level) { levelLimit = level; }
 FormatClass classifyFormat(const SDL_PixelFormat *fmt)
 {
     const bool alpha = fmt->Amask != 0;
-    switch (fmt->BytesPerPixel) {
+    switch (pixelWidth(fmt)) {
     case 1:
         return FormatClass::Palette8;
     case 2:

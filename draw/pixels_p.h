@@ -70,6 +70,19 @@ inline bool besideClip16(const SDL_Rect &clip, Sint16 x1, Sint16 x2, Sint16 y1, 
            (y1 > bottom && y2 > bottom);
 }
 
+// ---- Pixel width ------------------------------------------------------------
+
+// The bytes per pixel every drawing writer addresses and stores by, 1 to 4.
+// SDL packs surfaces of 1, 2 and 4 bits per pixel several pixels to a byte
+// (most significant bits first) yet reports one byte per pixel for them;
+// they count as width 0 here, which every writer, fast path or not, treats
+// as it treats any width but 1 to 4: nothing is written.
+inline int pixelWidth(const SDL_PixelFormat *fmt)
+{
+    return fmt->BitsPerPixel < 8 ? 0 : fmt->BytesPerPixel;
+}
+inline int pixelWidth(const SDL_Surface *s) { return pixelWidth(s->format); }
+
 // ---- Memory access ----------------------------------------------------------
 
 // Surfaces made with SDL_CreateRGBSurfaceFrom may have any pitch and
@@ -87,7 +100,7 @@ inline void store32(Uint8 *p, Uint32 v) { std::memcpy(p, &v, 4); }
 inline Uint8 *pixelAddress(const SDL_Surface *s, int32_t x, int32_t y)
 {
     return static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch +
-           std::ptrdiff_t(x) * s->format->BytesPerPixel;
+           std::ptrdiff_t(x) * pixelWidth(s);
 }
 
 // Plain store of a pixel value by pixel width; other widths write nothing.
@@ -143,7 +156,7 @@ inline Uint32 blendChannel(Uint32 d, Uint32 s, Uint32 a)
 class Blender {
 public:
     Blender(const SDL_PixelFormat *fmt, Uint32 pixel)
-        : fmt_(fmt), bpp_(fmt->BytesPerPixel)
+        : fmt_(fmt), bpp_(pixelWidth(fmt))
     {
         const Uint32 masks[4] = {fmt->Rmask, fmt->Gmask, fmt->Bmask, fmt->Amask};
         const Uint8 shifts[4] = {fmt->Rshift, fmt->Gshift, fmt->Bshift, fmt->Ashift};

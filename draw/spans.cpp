@@ -67,7 +67,7 @@ int storeHSpan(SDL_Surface *dst, int32_t xa, int32_t xb, int32_t y, Uint32 pixel
 {
     if (!lockSurface(dst))
         return -1;
-    storeRow(pixelAddress(dst, xa, y), dst->format->BytesPerPixel, pixel, xb - xa + 1);
+    storeRow(pixelAddress(dst, xa, y), pixelWidth(dst), pixel, xb - xa + 1);
     unlockSurface(dst);
     return 0;
 }
@@ -142,7 +142,7 @@ int vlineColor(SDL_Surface *dst, Sint16 x, Sint16 y1, Sint16 y2, Uint32 color) n
     const Uint32 pixel = mapColor(dst, color);
     if (!lockSurface(dst))
         return -1;
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     Uint8 *p = pixelAddress(dst, x, ya);
     for (int32_t y = ya; y <= yb; ++y, p += dst->pitch)
         storePixel(p, bpp, pixel);

@@ -22,8 +22,14 @@
 // Font sizes are not checked when the font is set. A glyph width or height
 // of 0 or less makes every glyph empty: nothing is made or drawn and the
 // result is 0. A glyph side above kMaxGlyphSide cannot be held by an SDL 1.2
-// surface, whose pitch is 16 bits: a visible character of such a font gives
-// -1, as a failed surface would, without asking SDL for one.
+// surface, whose pitch is 16 bits, and a glyph of more than kMaxGlyphBytes
+// is refused as the transforms refuse such surfaces: a visible character of
+// such a font gives -1, as a failed surface would, without asking SDL for
+// one.
+//
+// Nothing is drawn on surfaces of fewer than 8 bits per pixel (see
+// pixelWidth): the result is 0 and no glyph is made, before SDL's blit,
+// which cannot write such targets, is reached.
 //
 // The font and the cache are process-wide and unguarded.
 #include "draw/pixels_p.h"
@@ -35,6 +41,9 @@ namespace {
 // Widest 32-bit row whose pitch fits 16 bits; as many rows as that stay
 // below 2^31 bytes, so a glyph surface's size fits SDL's int arithmetic.
 constexpr int kMaxGlyphSide = 16383;
+// The most pixel bytes of one glyph surface: 256 MiB, as for the surfaces
+// the transforms make (8192 x 8192 pixels, or 16383 x 4096).
+constexpr int64_t kMaxGlyphBytes = int64_t(256) << 20;
 
 struct Font {
     const Uint8 *bitmap = builtinFont8x8;
@@ -90,7 +99,7 @@ int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color
         return 0;
     if (!visible(dst->clip_rect, x, y, w, h))
         return 0;
-    if (w > kMaxGlyphSide || h > kMaxGlyphSide)
+    if (w > kMaxGlyphSide || h > kMaxGlyphSide || int64_t(w) * 4 * h > kMaxGlyphBytes)
         return -1;
     Glyph &glyph = glyphCache[code];
     if (glyph.surface == nullptr) {
@@ -122,6 +131,8 @@ extern "C" {
 
 int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) noexcept
 {
+    if (pixelWidth(dst) == 0)
+        return 0;
     return drawCharacter(dst, x, y, Uint8(c), color);
 }
 
@@ -132,6 +143,8 @@ int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g
 
 int stringColor(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint32 color) noexcept
 {
+    if (pixelWidth(dst) == 0)
+        return 0;
     int result = 0;
     uint32_t pen = uint32_t(int32_t(x));
     for (; *s != '\0'; ++s) {

@@ -13,6 +13,11 @@
 // period it touches. Because every pixel arrives by an SDL blit, the
 // pattern's own alpha and colour key settings decide how it lands, SDL
 // clips and locks as it needs, and the blits' results are not examined.
+//
+// Nothing is drawn on targets of fewer than 8 bits per pixel (see
+// pixelWidth): after the argument checks the result is 0, before the
+// intersection buffer or SDL's blit, which cannot write such targets, is
+// reached.
 #include "draw/polygons_p.h"
 
 namespace pelgra {
@@ -52,6 +57,8 @@ int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface
 {
     if (!patternUsable(pattern))
         return -1;
+    if (pixelWidth(dst) == 0)
+        return 0;
     const SDL_Rect &clip = dst->clip_rect;
     const Sint16 clipRight = wrap16(int32_t(clip.x) + clip.w - 1);
     const Sint16 clipBottom = wrap16(int32_t(clip.y) + clip.h - 1);
@@ -90,6 +97,8 @@ int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n,
 {
     if (n < 3 || !patternUsable(pattern))
         return -1;
+    if (pixelWidth(dst) == 0)
+        return 0;
     Sint32 *intersections = prepareIntersections(n);
     if (intersections == nullptr)
         return -1;

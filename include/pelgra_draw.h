@@ -16,6 +16,11 @@
  * - Results: 0 on success, -1 on failure (a failed lock, a bad argument).
  *   Functions built from several calls return the OR of their results.
  * - dst must be a valid surface; pointers are not checked.
+ * - Surfaces of fewer than 8 bits per pixel (1, 2 or 4, several pixels
+ *   packed into each byte) are not drawn on: every function leaves their
+ *   bytes untouched and returns what it returns for any pixel width it does
+ *   not serve (0; still -1 for a failed lock or a bad argument). Text and
+ *   textured polygons refuse them before making a glyph or calling a blit.
  * - Nothing here is thread-safe for a given surface; polygon fills and text
  *   also share process-wide state (see their sections). */
 #ifndef PELGRA_DRAW_H
@@ -297,7 +302,8 @@ PELGRA_API double evaluateBezier(double *coordinates, int coordinateCount, doubl
  * Returns 0 when the glyph cell misses the clip rectangle (decided on 16-bit
  * x + width and y + height) or when the font's width or height is 0 or less;
  * -1 when the glyph surface cannot be made or locked, or when a side of the
- * glyph exceeds 16383 pixels; otherwise the result of SDL_UpperBlit. */
+ * glyph exceeds 16383 pixels or its surface would take more than 256 MiB
+ * (nothing is then allocated); otherwise the result of SDL_UpperBlit. */
 PELGRA_API int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 /* Draws the zero-terminated string s on one line, glyph after glyph, the
@@ -313,7 +319,8 @@ PELGRA_API int stringRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, U
  * glyph is read again only when drawn in a new colour). NULL restores the
  * built-in font whatever cw and ch are. Sizes are not checked here: with cw
  * or ch 0 or less nothing is drawn (result 0); with a side above 16383, more
- * than an SDL surface holds, every visible character gives -1. */
+ * than an SDL surface holds, or with more than 256 MiB a glyph (cw x ch x 4
+ * bytes), every visible character gives -1. */
 PELGRA_API void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) PELGRA_NOEXCEPT;
 
 PELGRA_END_DECLS

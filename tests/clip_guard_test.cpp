@@ -82,9 +82,20 @@ bool sanitized()
 // left out: at least 10^5 are made.
 constexpr int kSurfaces = 250, kCallsPerSurface = 450;
 
+// Every format drawing serves, then the packed ones it must leave alone.
+const std::vector<Format> &hostileFormats()
+{
+    static const std::vector<Format> formats = [] {
+        std::vector<Format> all = allFormats();
+        all.insert(all.end(), packedFormats().begin(), packedFormats().end());
+        return all;
+    }();
+    return formats;
+}
+
 // Draws kCallsPerSurface random calls on each of kSurfaces fenced surfaces
-// of every format, random sizes, slack and clip rectangles, at every level
-// of the fast paths in turn.
+// of every format (packed ones too), random sizes, slack and clip
+// rectangles, at every level of the fast paths in turn.
 template <class Call>
 void hammer(const char *family, uint64_t seed, Call call)
 {
@@ -97,7 +108,7 @@ void hammer(const char *family, uint64_t seed, Call call)
     } levelReset;
     Rng rng(seed);
     for (int n = 0; n < kSurfaces; ++n) {
-        const Format &fmt = allFormats()[std::size_t(n) % allFormats().size()];
+        const Format &fmt = hostileFormats()[std::size_t(n) % hostileFormats().size()];
         const int w = rng.range(1, 40), h = rng.range(1, 30), slack = rng.range(0, 7);
         FencedSurface s(fmt, w, h, slack, rng.next());
         pelgra::limitPathLevel(pelgra::PathLevel(n / 9 % 4));

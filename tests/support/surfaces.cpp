@@ -32,9 +32,22 @@ const std::vector<Format> &allFormats()
     return formats;
 }
 
+const std::vector<Format> &packedFormats()
+{
+    static const std::vector<Format> formats = {
+        {"pal1", 1, 0, 0, 0, 0},
+        {"pal2", 2, 0, 0, 0, 0},
+        {"pal4", 4, 0, 0, 0, 0},
+    };
+    return formats;
+}
+
 const Format &formatNamed(const std::string &name)
 {
     for (const Format &f : allFormats())
+        if (name == f.name)
+            return f;
+    for (const Format &f : packedFormats())
         if (name == f.name)
             return f;
     throw std::invalid_argument("unknown format " + name);
