@@ -280,13 +280,22 @@ PELGRA_API int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, 
  * clips and locks for itself, and the result is the OR of their results.
  * Returns -1 with nothing drawn when n < 3, steps < 2, steps * n overflows
  * an int, or a working array (n + 1 doubles each, freed before return)
- * cannot be allocated. */
+ * cannot be allocated. Samples are those of evaluateBezier, x and y sharing
+ * one evaluation: O(n^2) a sample where the folded sum holds, O(n) where
+ * it underflows. */
 PELGRA_API int bezierColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, int steps, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int bezierRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, int steps, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 /* The Bernstein polynomial over coordinates[0 .. coordinateCount - 1] at
  * parameter position / coordinateCount: coordinates[0] for a position below
  * 0 (or at it), the last coordinate for a position of coordinateCount or
- * more. A coordinateCount below 1 returns 0.0 without reading. */
+ * more, NaN for a NaN position. A coordinateCount below 1 returns 0.0
+ * without reading. The sum is formed term by term with each binomial
+ * coefficient folded in, O(n^2) for n coordinates; where any term of it
+ * would underflow (near the end of a curve from about 90 coordinates on,
+ * everywhere from about 340) the value comes from the same sum scaled so
+ * that no term that matters underflows, in O(n), exactly the coordinate
+ * when all are equal. No O(n) form gives the folded sum's bits, so where it
+ * holds its cost stays quadratic. */
 PELGRA_API double evaluateBezier(double *coordinates, int coordinateCount, double position) PELGRA_NOEXCEPT;
 
 /* ---- Text -------------------------------------------------------------- */
