@@ -11,9 +11,13 @@
 #                  FUZZ_TIME seconds, FUZZ_JOBS at a time (default: one per
 #                  processor)
 #   make valgrind  the whole test suite under valgrind memcheck
+#   make test-compat  the suite of make test once more on sdl12-compat's
+#                  libraries, fetched into the build tree (not installed)
 #   make install   install into PREFIX (default /usr/local)
 #   make bench     build the benchmarks in Release and print the table
 #                  (BENCH_ARGS passes options, e.g. --benchmark_filter=W2)
+#   make bench-pacing  the pacers on the real clock: 600 frames at 60 fps
+#                  (about 20 s; run it on an idle machine)
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
@@ -23,7 +27,7 @@ FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 0
 BENCH_ARGS ?=
 
-.PHONY: demo test asan gallery demo-test fuzz valgrind install bench bench-build deps-test deps-demo deps-bench \
+.PHONY: test-compat demo test asan gallery demo-test fuzz valgrind install bench bench-build bench-pacing deps-test deps-demo deps-bench \
         deps-fuzz deps-valgrind configure-demo clean
 
 deps-test:
@@ -60,6 +64,13 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The binaries of make test, run again with sdl12-compat (SDL 1.2 over
+# SDL 2) in front of whichever SDL 1.2 they were built against.
+test-compat: test
+	ldpath=$$(./scripts/fetch-sdl12-compat.sh $(BUILD)/sdl12-compat) && \
+	  LD_LIBRARY_PATH=$$ldpath$${LD_LIBRARY_PATH:+:$$LD_LIBRARY_PATH} SDL_VIDEODRIVER=dummy \
+	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
 asan: deps-test
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DPELGRA_SANITIZE=address,undefined $(CMAKE_ARGS)
 	cmake --build $(BUILD)-asan -j $(JOBS)
@@ -95,12 +106,15 @@ install: deps-test
 
 bench-build: deps-bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPELGRA_BUILD_BENCH=ON -DPELGRA_BUILD_TESTS=OFF $(CMAKE_ARGS)
-	cmake --build $(BUILD)-bench -j $(JOBS) --target pelgra_bench
+	cmake --build $(BUILD)-bench -j $(JOBS) --target pelgra_bench pelgra_pacing_bench
 
 # The figures are medians of repetitions in one run; other work on the
 # machine shows in them, so compare rows of one table only.
 bench: bench-build
 	$(BUILD)-bench/bench/pelgra_bench $(BENCH_ARGS)
+
+bench-pacing: bench-build
+	$(BUILD)-bench/bench/pelgra_pacing_bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind $(BUILD)-bench

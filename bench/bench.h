@@ -11,25 +11,20 @@
 #include <vector>
 
 #include "SDL.h"
+#include "core/splitmix64_p.h"
 
 namespace pbench {
 
 // splitmix64: the same data on every compiler and standard library.
 class SplitMix64 {
 public:
-    explicit SplitMix64(uint64_t seed) : state_(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit SplitMix64(uint64_t seed) : gen_(seed) {}
+    uint64_t next() { return gen_.next(); }
     // Uniform in lo..hi inclusive (the modulo bias is far below noise).
     int range(int lo, int hi) { return lo + int(next() % uint64_t(hi - lo + 1)); }
 
 private:
-    uint64_t state_;
+    pelgra::SplitMix64 gen_;
 };
 
 // The drawing target of every workload: 1024x768 XRGB8888, pitch 4096.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bench.h"
-#include "draw/fastpaths_p.h"
+#include "core/pathlevel_p.h"
 
 namespace pbench {
 

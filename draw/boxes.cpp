@@ -5,8 +5,6 @@
 // under one lock (opaque) or hands them to the rectangle blender.
 #include "draw/spans_p.h"
 
-#include "draw/fastpaths_p.h"
-
 #include <utility>
 
 namespace pelgra {
@@ -82,11 +80,7 @@ int boxColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint3
     const Uint32 pixel = mapColor(dst, color);
     if (!lockSurface(dst))
         return -1;
-    if (!storeRectFast(dst, x1, y1, x2, y2, pixel)) {
-        const int bpp = pixelWidth(dst);
-        for (int32_t y = y1; y <= y2; ++y)
-            storeRow(pixelAddress(dst, x1, y), bpp, pixel, int32_t(x2) - x1 + 1);
-    }
+    storeRect(dst, x1, y1, int32_t(x2) - x1 + 1, int32_t(y2) - y1 + 1, pixel);
     unlockSurface(dst);
     return 0;
 }

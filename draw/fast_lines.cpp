@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Zlib
-// Fast paths of the line walks: the opaque walk specialised by pixel width,
-// and the anti-aliased walk with the colour mapped
-// and the blend prepared once per line instead of once per pixel.
-#include "draw/fastpaths_p.h"
+// Scalar kernels of the line walks (lines_p.h has their tables): the
+// opaque walk specialised by pixel width, and the anti-aliased walk with the
+// colour mapped and the blend prepared once per line instead of once per
+// pixel.
 #include "draw/lines_p.h"
 
 namespace pelgra {
@@ -94,34 +94,44 @@ void aaPairs(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, i
     aaPairWalk(xs, ys, dx, dy, xdir, [&](int32_t x, int32_t y, Uint32 weight) { out.write(x, y, weight); });
 }
 
-} // namespace
-
-bool opaqueWalkFast(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
+template <int Bpp>
+void walkBpp(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
 {
-    const int bpp = pixelWidth(dst);
-    if (activePathLevel() < PathLevel::Scalar || bpp < 1 || bpp > 4)
-        return false;
     const auto [major, minor, n, m] = opaqueSteps(dst, x1, y1, x2, y2);
-    Uint8 *p = pixelAddress(dst, x1, y1);
-    switch (bpp) {
-    case 1: opaqueWalkBpp<1>(p, major, minor, n, m, pixel); break;
-    case 2: opaqueWalkBpp<2>(p, major, minor, n, m, pixel); break;
-    case 3: opaqueWalkBpp<3>(p, major, minor, n, m, pixel); break;
-    default: opaqueWalkBpp<4>(p, major, minor, n, m, pixel); break;
-    }
-    return true;
+    opaqueWalkBpp<Bpp>(pixelAddress(dst, x1, y1, Bpp), major, minor, n, m, pixel);
 }
 
-bool aaWalkFast(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color)
+} // namespace
+
+void walk_line_8(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
 {
-    const int bpp = pixelWidth(dst);
-    if (activePathLevel() < PathLevel::Scalar || bpp < 1 || bpp > 4)
-        return false;
-    if (classifyFormat(dst->format) == FormatClass::Bytes32)
-        aaPairs<true>(dst, xs, ys, dx, dy, xdir, color);
-    else
-        aaPairs<false>(dst, xs, ys, dx, dy, xdir, color);
-    return true;
+    walkBpp<1>(dst, x1, y1, x2, y2, pixel);
+}
+
+void walk_line_16(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
+{
+    walkBpp<2>(dst, x1, y1, x2, y2, pixel);
+}
+
+void walk_line_24(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
+{
+    walkBpp<3>(dst, x1, y1, x2, y2, pixel);
+}
+
+void walk_line_32(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
+{
+    walkBpp<4>(dst, x1, y1, x2, y2, pixel);
+}
+
+void walk_aaline_8888(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color)
+{
+    aaPairs<true>(dst, xs, ys, dx, dy, xdir, color);
+}
+
+void walk_aaline_mapped(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir,
+                        Uint32 color)
+{
+    aaPairs<false>(dst, xs, ys, dx, dy, xdir, color);
 }
 
 } // namespace pelgra

@@ -40,8 +40,6 @@
 // ((255 - w) * a) >> 8 and (w * a) >> 8 of the pair's two pixels.
 #include "draw/lines_p.h"
 
-#include "draw/fastpaths_p.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -81,28 +79,6 @@ bool truncOffset(double v, int32_t &out)
 // twice, and one more pass accepts.
 constexpr int kMaxClipPasses = 16;
 
-void opaqueWalk(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
-{
-    const int bpp = pixelWidth(dst);
-    const auto [major, minor, n, m] = opaqueSteps(dst, x1, y1, x2, y2);
-    Uint8 *p = pixelAddress(dst, x1, y1);
-    int32_t e = 0;
-    // The minor step after the last pixel is never taken, so the pointer
-    // never leaves the line's bounding box.
-    for (int32_t i = 1;; ++i) {
-        storePixel(p, bpp, pixel);
-        if (i == n)
-            break;
-        std::ptrdiff_t step = major;
-        e += m;
-        if (e >= n) {
-            e -= n;
-            step += minor;
-        }
-        p += step;
-    }
-}
-
 void translucentWalk(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 color)
 {
     const Uint32 pixel = mapColor(dst, color);
@@ -129,13 +105,35 @@ void translucentWalk(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32
     }
 }
 
-void aaWalk(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color)
+} // namespace
+
+void walk_line(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
+{
+    const int bpp = pixelWidth(dst);
+    const auto [major, minor, n, m] = opaqueSteps(dst, x1, y1, x2, y2);
+    Uint8 *p = pixelAddress(dst, x1, y1);
+    int32_t e = 0;
+    // The minor step after the last pixel is never taken, so the pointer
+    // never leaves the line's bounding box.
+    for (int32_t i = 1;; ++i) {
+        storePixel(p, bpp, pixel);
+        if (i == n)
+            break;
+        std::ptrdiff_t step = major;
+        e += m;
+        if (e >= n) {
+            e -= n;
+            step += minor;
+        }
+        p += step;
+    }
+}
+
+void walk_aaline(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color)
 {
     aaPairWalk(xs, ys, dx, dy, xdir,
                [&](int32_t x, int32_t y, Uint32 weight) { putColor(dst, x, y, weightColor(color, weight)); });
 }
-
-} // namespace
 
 int clipSegment(const SDL_Surface *dst, Sint16 *x1, Sint16 *y1, Sint16 *x2, Sint16 *y2)
 {
@@ -198,11 +196,9 @@ int lineColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint
         return hlineColor(dst, std::min(x1, x2), std::max(x1, x2), y1, color);
     if (!lockSurface(dst))
         return -1;
-    if ((color & 0xFF) == 0xFF) {
-        const Uint32 pixel = mapColor(dst, color);
-        if (!opaqueWalkFast(dst, x1, y1, x2, y2, pixel))
-            opaqueWalk(dst, x1, y1, x2, y2, pixel);
-    } else
+    if ((color & 0xFF) == 0xFF)
+        runPath(kLineWalkPaths, formatsOf(dst->format), dst, x1, y1, x2, y2, mapColor(dst, color));
+    else
         translucentWalk(dst, x1, y1, x2, y2, color);
     unlockSurface(dst);
     return 0;
@@ -238,8 +234,7 @@ int aalineColorInt(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2,
         return -1;
     putColor(dst, x1, y1, color);
     const int32_t xdir = xe >= xs ? 1 : -1;
-    if (!aaWalkFast(dst, xs, ys, dx, dy, xdir, color))
-        aaWalk(dst, xs, ys, dx, dy, xdir, color);
+    runPath(kAalineWalkPaths, formatsOf(dst->format), dst, xs, ys, dx, dy, xdir, color);
     if (drawSecond)
         putColor(dst, x2, y2, color);
     unlockSurface(dst);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "core/dispatch_p.h"
 #include "draw/pixels_p.h"
 
 namespace pelgra {
@@ -62,6 +63,48 @@ void aaPairWalk(int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Wr
         write(second[0], second[1], w);
     }
 }
+
+// ---- Paths of the walks --------------------------------------------------------------
+
+// The opaque walk from (x1, y1) to (x2, y2), both inside dst, under the
+// lock (lines.cpp has the rule).
+using OpaqueWalkFn = void (*)(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
+// The pixel pairs of the anti-aliased walk from (xs, ys) (aaPairWalk),
+// blended under the lock.
+using AaWalkFn = void (*)(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir,
+                          Uint32 color);
+
+// The reference walks (lines.cpp).
+void walk_line(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
+void walk_aaline(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir, Uint32 color);
+// Scalar kernels (fast_lines.cpp): the opaque walk with the store fixed
+// by pixel width; the anti-aliased one with the colour mapped and the
+// blend prepared once per line instead of once per pixel.
+void walk_line_8(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
+void walk_line_16(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
+void walk_line_24(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
+void walk_line_32(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel);
+void walk_aaline_8888(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir,
+                      Uint32 color);
+void walk_aaline_mapped(SDL_Surface *dst, int32_t xs, int32_t ys, int32_t dx, int32_t dy, int32_t xdir,
+                        Uint32 color);
+
+inline constexpr PathRow<OpaqueWalkFn> kLineWalkPaths[] = {
+    {Formats::Pixels8, PathLevel::Scalar, walk_line_8},
+    {Formats::Pixels16, PathLevel::Scalar, walk_line_16},
+    {Formats::Pixels24, PathLevel::Scalar, walk_line_24},
+    {Formats::Pixels32, PathLevel::Scalar, walk_line_32},
+    {Formats::Any, PathLevel::Reference, walk_line},
+};
+static_assert(endsWithReference(kLineWalkPaths));
+
+inline constexpr PathRow<AaWalkFn> kAalineWalkPaths[] = {
+    {Formats::Bytes32, PathLevel::Scalar, walk_aaline_8888},
+    {Formats::Pixels8 | Formats::Pixels16 | Formats::Pixels24 | Formats::Pixels32, PathLevel::Scalar,
+     walk_aaline_mapped},
+    {Formats::Any, PathLevel::Reference, walk_aaline},
+};
+static_assert(endsWithReference(kAalineWalkPaths));
 
 } // namespace pelgra
 

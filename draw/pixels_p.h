@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/memory_p.h"
 #include "pelgra_draw.h"
 
 namespace pelgra {
@@ -68,39 +69,6 @@ inline bool besideClip16(const SDL_Rect &clip, Sint16 x1, Sint16 x2, Sint16 y1, 
     const Sint16 bottom = wrap16(int32_t(clip.y) + int32_t(clip.h) - 1);
     return (x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < top && y2 < top) ||
            (y1 > bottom && y2 > bottom);
-}
-
-// ---- Pixel width ------------------------------------------------------------
-
-// The bytes per pixel every drawing writer addresses and stores by, 1 to 4.
-// SDL packs surfaces of 1, 2 and 4 bits per pixel several pixels to a byte
-// (most significant bits first) yet reports one byte per pixel for them;
-// they count as width 0 here, which every writer, fast path or not, treats
-// as it treats any width but 1 to 4: nothing is written.
-inline int pixelWidth(const SDL_PixelFormat *fmt)
-{
-    return fmt->BitsPerPixel < 8 ? 0 : fmt->BytesPerPixel;
-}
-inline int pixelWidth(const SDL_Surface *s) { return pixelWidth(s->format); }
-
-// ---- Memory access ----------------------------------------------------------
-
-// Surfaces made with SDL_CreateRGBSurfaceFrom may have any pitch and
-// alignment, so multi-byte pixels are moved with memcpy.
-inline Uint16 load16(const Uint8 *p) { Uint16 v; std::memcpy(&v, p, 2); return v; }
-inline Uint32 load32(const Uint8 *p) { Uint32 v; std::memcpy(&v, p, 4); return v; }
-inline void store16(Uint8 *p, Uint16 v) { std::memcpy(p, &v, 2); }
-inline void store32(Uint8 *p, Uint32 v) { std::memcpy(p, &v, 4); }
-
-// Byte address of (x, y), for stores and blends alike. (Rounding the row
-// offset down to whole pixels would give the same address whenever pitch is
-// a multiple of the pixel width, and make a blend straddle two pixels when
-// it is not.) Offsets are formed in ptrdiff_t: rows of a large surface lie
-// beyond 2^31 bytes.
-inline Uint8 *pixelAddress(const SDL_Surface *s, int32_t x, int32_t y)
-{
-    return static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch +
-           std::ptrdiff_t(x) * pixelWidth(s);
 }
 
 // Plain store of a pixel value by pixel width; other widths write nothing.
@@ -239,6 +207,23 @@ private:
     Uint32 src_[4] = {};
     int offset_[4] = {};
 };
+
+// The blend of a 32-bit pixel whose channels are whole bytes, as the
+// Blender computes it: red and blue (bits 0..7 and 16..23), then green and
+// the top byte, as two 16-bit lanes of a 32-bit word each, in the form
+// (d * (256 - A) + s * A) >> 8 (draw/simd_p.h has why that is the blend and
+// why the lanes cannot carry into each other). Bytes outside keep, which
+// no channel covers, become 0.
+inline uint32_t blend8888(uint32_t d, uint32_t pixel, uint32_t keep, uint32_t alpha)
+{
+    const uint32_t ia = 256 - alpha;
+    const uint32_t low = (((d & 0x00FF00FFu) * ia + (pixel & 0x00FF00FFu) * alpha) >> 8) & 0x00FF00FFu;
+    const uint32_t high = (((d >> 8) & 0x00FF00FFu) * ia + ((pixel >> 8) & 0x00FF00FFu) * alpha) & 0xFF00FF00u;
+    return (low | high) & keep;
+}
+
+// The bits of a pixel that some channel covers: the `keep` of blend8888.
+inline uint32_t channelBits(const SDL_PixelFormat *fmt) { return fmt->Rmask | fmt->Gmask | fmt->Bmask | fmt->Amask; }
 
 // _putPixelAlpha without the exported wrapper: clip, then store or blend.
 void putPixelAlpha(SDL_Surface *dst, int32_t x, int32_t y, Uint32 pixel, Uint8 alpha);

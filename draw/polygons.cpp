@@ -18,8 +18,6 @@
 // qsort something that is no ordering at all. Such rows are sorted by value.
 #include "draw/polygons_p.h"
 
-#include "draw/fastpaths_p.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -81,11 +79,22 @@ const Sint32 *intersectionBuffer() { return buffer; }
 
 void sortIntersections(Sint32 *v, int count)
 {
-    if (count < 2 || sortIntersectionsFast(v, count))
-        return;
+    if (count >= 2)
+        runPath(kSortPaths, Formats::Any, v, count);
+}
+
+void sort_intersections(Sint32 *v, int count)
+{
     const auto [lo, hi] = std::minmax_element(v, v + count);
     const bool wrapSafe = int64_t(*hi) - int64_t(*lo) <= INT32_MAX;
     std::qsort(v, std::size_t(count), sizeof(Sint32), wrapSafe ? pelgraPrimitivesCompareInt : compareOrdered);
+}
+
+int fill_polygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, Uint32 color)
+{
+    const ClipBounds clip(dst);
+    return fillScanlines(vx, vy, n, buffer, clip.top, clip.bottom,
+                         [dst, color](Sint16 left, Sint16 right, Sint16 y) { return hlineColor(dst, left, right, y, color); });
 }
 
 } // namespace pelgra
@@ -128,16 +137,7 @@ int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int
     Sint32 *intersections = prepareIntersections(n);
     if (intersections == nullptr)
         return -1;
-    const ClipBounds clip(dst);
-    if (spanWriterServes(dst)) {
-        const SpanWriter span(dst, color);
-        int result;
-        if (fillPolygonFast(vx, vy, n, intersections, clip.top, clip.bottom, span, result))
-            return result;
-        return fillScanlines(vx, vy, n, intersections, clip.top, clip.bottom, span);
-    }
-    return fillScanlines(vx, vy, n, intersections, clip.top, clip.bottom,
-                         [dst, color](Sint16 left, Sint16 right, Sint16 y) { return hlineColor(dst, left, right, y, color); });
+    return runPath(kPolygonFillPaths, Formats::Any, dst, vx, vy, n, intersections, color);
 }
 
 int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/dispatch_p.h"
+#include "core/fixed_p.h"
 #include "draw/pixels_p.h"
 
 namespace pelgra {
@@ -46,6 +48,20 @@ const Sint32 *intersectionBuffer();
 
 // Sorts count intersections ascending.
 void sortIntersections(Sint32 *v, int count);
+
+// The reference sort (polygons.cpp): qsort with the exported comparison,
+// which orders a row truly when its values lie within 2^31 - 1 of one
+// another, else with an exact one. A scalar kernel (fast_polygons.cpp):
+// short rows by insertion, long ones by std::sort, by value.
+void sort_intersections(Sint32 *v, int count);
+void sort_intersections_by_value(Sint32 *v, int count);
+
+using SortFn = void (*)(Sint32 *v, int count);
+inline constexpr PathRow<SortFn> kSortPaths[] = {
+    {Formats::Any, PathLevel::Scalar, sort_intersections_by_value},
+    {Formats::Any, PathLevel::Reference, sort_intersections},
+};
+static_assert(endsWithReference(kSortPaths));
 
 // R(v) of the rounding rule above.
 inline int32_t roundFixed(int32_t v) { return (v >> 16) + ((v >> 15) & 1); }
@@ -92,13 +108,39 @@ int fillScanlines(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, int
             }
             if (!((y >= ya && y < yb) || (y == maxy && y > ya && y <= yb)))
                 continue;
-            const int32_t t = int32_t(uint32_t(y - ya) << 16) / (yb - ya);
-            buffer[count++] = Sint32(uint32_t(t) * uint32_t(xb - xa) + (uint32_t(xa) << 16));
+            buffer[count++] = edgeCrossing(fx16(y - ya) / (yb - ya), xb - xa, xa);
         }
         result |= drawRow(buffer, count, y, drawSpan);
     }
     return result;
 }
+
+// ---- Paths of the filled polygon ---------------------------------------------------
+
+// filledPolygonColor on n >= 3 vertices in the buffer prepareIntersections(n)
+// returned, on the rows of dst's clip rectangle: the OR of the span results.
+using PolygonFillFn = int (*)(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer,
+                              Uint32 color);
+
+// The reference (polygons.cpp): fillScanlines through hlineColor.
+int fill_polygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, Uint32 color);
+// Scalar kernels (fast_polygons.cpp), for a surface that needs no lock:
+// the spans written by a SpanWriter, and also each edge's 16.16 quotient
+// carried from row to row instead of divided anew, for polygons whose edges
+// the carried state holds.
+int fill_polygon_spans(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, Uint32 color);
+int fill_polygon_carried(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer,
+                         Uint32 color);
+bool polygonSpansServe(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, Uint32 color);
+bool polygonCarriedServes(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer,
+                          Uint32 color);
+
+inline constexpr PathRow<PolygonFillFn> kPolygonFillPaths[] = {
+    {Formats::Any, PathLevel::Scalar, fill_polygon_carried, polygonCarriedServes},
+    {Formats::Any, PathLevel::Scalar, fill_polygon_spans, polygonSpansServe},
+    {Formats::Any, PathLevel::Reference, fill_polygon},
+};
+static_assert(endsWithReference(kPolygonFillPaths));
 
 } // namespace pelgra
 

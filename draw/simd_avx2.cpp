@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Zlib
-// AVX2 row kernels, 32 bytes a step; shorter rests go to the SSE2 kernels.
+// AVX2 kernels of the spans and boxes, 32 bytes a step; shorter rests go to
+// the SSE2 kernels.
 // Compiled with -mavx2 and called only when the CPU has AVX2 (see
 // simd_p.h on what this file may include).
 #include "draw/simd_p.h"
@@ -62,51 +63,55 @@ void blend16Avx2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
 
 } // namespace
 
-void fill_pattern_avx2(uint8_t *p, std::size_t bytes, uint32_t pattern)
+void fill_rect_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src)
 {
-    if (bytes < 32)
-        fill_pattern_sse2(p, bytes, pattern);
-    else
-        fillRow(p, bytes, pattern);
-}
-
-void fill_rect_avx2(uint8_t *p, std::ptrdiff_t pitch, std::size_t rowBytes, int32_t rows, uint32_t pattern)
-{
-    if (rowBytes < 32) {
-        for (; rows > 0; --rows, p += pitch)
-            fill_pattern_sse2(p, rowBytes, pattern);
+    const std::size_t bytes = std::size_t(count) * std::size_t(src.bpp);
+    if (bytes < 32) {
+        fill_rect_sse2(p, pitch, count, rows, src);
         return;
     }
     for (; rows > 0; --rows, p += pitch)
-        fillRow(p, rowBytes, pattern);
+        fillRow(p, bytes, src.pattern);
 }
 
-void blend_row_8888_avx2(uint8_t *p, int32_t count, uint32_t pixel, uint32_t keep, uint32_t alpha)
+void blend_rect_8888_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                          uint32_t alpha)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ia = _mm256_set1_epi16(short(256 - alpha));
-    const __m256i sa = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(int(pixel)), zero),
+    const __m256i sa = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(int(src.pixel)), zero),
                                           _mm256_set1_epi16(short(alpha)));
-    const __m256i kv = _mm256_set1_epi32(int(keep));
-    // Unpacking and packing both work within 128-bit halves, so the pixels
-    // come back in their places.
-    for (; count >= 8; count -= 8, p += 32) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        __m256i lo = _mm256_unpacklo_epi8(d, zero), hi = _mm256_unpackhi_epi8(d, zero);
-        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lo, ia), sa), 8);
-        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(hi, ia), sa), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_and_si256(_mm256_packus_epi16(lo, hi), kv));
+    const __m256i kv = _mm256_set1_epi32(int(src.keep));
+    for (; rows > 0; --rows, p += pitch) {
+        uint8_t *q = p;
+        int32_t rest = count;
+        // Unpacking and packing both work within 128-bit halves, so the
+        // pixels come back in their places.
+        for (; rest >= 8; rest -= 8, q += 32) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+            __m256i lo = _mm256_unpacklo_epi8(d, zero), hi = _mm256_unpackhi_epi8(d, zero);
+            lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lo, ia), sa), 8);
+            hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(hi, ia), sa), 8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(q), _mm256_and_si256(_mm256_packus_epi16(lo, hi), kv));
+        }
+        if (rest > 0)
+            blend_rect_8888_sse2(q, 0, rest, 1, src, alpha);
     }
-    blend_row_8888_sse2(p, count, pixel, keep, alpha);
 }
 
-void blend_row_16_avx2(uint8_t *p, int32_t count, const Blend16 &src, uint32_t alpha)
+void blend_rect_16_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                        uint32_t alpha)
 {
-    if (src.channels == 4)
-        blend16Avx2<4>(p, count, src, alpha);
-    else
-        blend16Avx2<3>(p, count, src, alpha);
-    blend_row_16_sse2(p, count, src, alpha);
+    for (; rows > 0; --rows, p += pitch) {
+        uint8_t *q = p;
+        int32_t rest = count;
+        if (src.b16.channels == 4)
+            blend16Avx2<4>(q, rest, src.b16, alpha);
+        else
+            blend16Avx2<3>(q, rest, src.b16, alpha);
+        if (rest > 0)
+            blend_rect_16_sse2(q, 0, rest, 1, src, alpha);
+    }
 }
 
 } // namespace pelgra

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
-// Row kernels of the fast paths, one set per instruction set, and the
-// format-specialised scalar kernels they finish rows with.
+// The row kernels of the span and box paths (spans_p.h has their tables):
+// what they take, and the SSE2 and AVX2 kernels.
 //
 // This header holds declarations and plain structs only, no inline code:
 // simd_avx2.cpp is compiled for AVX2 and includes it, and an inline function
@@ -18,7 +18,18 @@
 #include <cstddef>
 #include <cstdint>
 
+struct SDL_PixelFormat;
+
 namespace pelgra {
+
+// What a fill stores: a pixel value bpp bytes wide, and the same value
+// repeated over 4 bytes (both halves of a 16-bit value, every byte of an
+// 8-bit one), as the pattern kernels store it.
+struct FillSource {
+    uint32_t pixel;
+    uint32_t pattern;
+    int32_t bpp;
+};
 
 // The source side of a 16-bit blend: channel masks, shifts and source
 // values (each at most 8 bits once shifted down), R, G, B and, when the
@@ -30,26 +41,38 @@ struct Blend16 {
     int channels;  // 3 or 4
 };
 
-// Stores `bytes` bytes from p: the 4-byte pattern repeated, its byte 0 at p.
-// bytes is a multiple of 2 (16-bit pixels, pattern = both halves equal) or
-// of 4 (32-bit pixels).
-void fill_pattern_sse2(uint8_t *p, std::size_t bytes, uint32_t pattern);
-void fill_pattern_avx2(uint8_t *p, std::size_t bytes, uint32_t pattern);
-// The same over rows rows of rowBytes bytes each, pitch bytes apart.
-void fill_rect_sse2(uint8_t *p, std::ptrdiff_t pitch, std::size_t rowBytes, int32_t rows, uint32_t pattern);
-void fill_rect_avx2(uint8_t *p, std::ptrdiff_t pitch, std::size_t rowBytes, int32_t rows, uint32_t pattern);
+// What a blend moves toward: the pixel value on its format, with what the
+// kernels of each format class take prepared from it once.
+struct BlendSource {
+    const SDL_PixelFormat *format;
+    uint32_t pixel;
+    // The bits of a 32-bit pixel that some channel covers; the others
+    // become 0.
+    uint32_t keep;
+    Blend16 b16;  // for 16-bit formats whose channels fit 8 bits
+};
 
-// Blends count 32-bit pixels from p toward `pixel` with opacity alpha, byte
-// by byte; bytes outside `keep` (no channel) become 0.
-void blend_row_8888(uint8_t *p, int32_t count, uint32_t pixel, uint32_t keep, uint32_t alpha);
-void blend_row_8888_sse2(uint8_t *p, int32_t count, uint32_t pixel, uint32_t keep, uint32_t alpha);
-void blend_row_8888_avx2(uint8_t *p, int32_t count, uint32_t pixel, uint32_t keep, uint32_t alpha);
+// Fill kernels store src over count pixels (count >= 1) of each of rows rows
+// from p, pitch bytes apart. The SSE2 and AVX2 ones serve 2- and 4-byte
+// pixels.
+void fill_rect_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
+void fill_rect_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
 
-// Blends count 16-bit pixels from p channel by channel; bits outside the
-// channels become 0.
-void blend_row_16(uint8_t *p, int32_t count, const Blend16 &src, uint32_t alpha);
-void blend_row_16_sse2(uint8_t *p, int32_t count, const Blend16 &src, uint32_t alpha);
-void blend_row_16_avx2(uint8_t *p, int32_t count, const Blend16 &src, uint32_t alpha);
+// Blend kernels blend count pixels (count >= 1) of each of rows rows toward
+// src with opacity alpha (0..255). The 8888 kernels serve 4-byte pixels of
+// whole-byte channels, the 16 kernels 2-byte pixels of small channels.
+void blend_rect_8888(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                     uint32_t alpha);
+void blend_rect_8888_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                          uint32_t alpha);
+void blend_rect_8888_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                          uint32_t alpha);
+void blend_rect_16(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                   uint32_t alpha);
+void blend_rect_16_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                        uint32_t alpha);
+void blend_rect_16_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                        uint32_t alpha);
 
 } // namespace pelgra
 

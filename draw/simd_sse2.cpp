@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
-// SSE2 row kernels (the x86-64 baseline): 16 bytes a step, the rest of a
-// row left to the scalar kernels.
+// SSE2 kernels of the spans and boxes (the x86-64 baseline): 16 bytes a
+// step, the rest of each row left to the scalar kernels.
 #include "draw/simd_p.h"
 
 #if defined(__SSE2__)
@@ -11,7 +11,7 @@
 namespace pelgra {
 namespace {
 
-void fill_small(uint8_t *p, std::size_t bytes, uint32_t pattern)
+void fillSmall(uint8_t *p, std::size_t bytes, uint32_t pattern)
 {
     for (; bytes >= 4; bytes -= 4, p += 4)
         std::memcpy(p, &pattern, 4);
@@ -69,29 +69,10 @@ void blend16Sse2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
     }
 }
 
-} // namespace
-
-void fill_pattern_sse2(uint8_t *p, std::size_t bytes, uint32_t pattern)
-{
-    if (bytes < 16)
-        fill_small(p, bytes, pattern);
-    else
-        fillRow(p, bytes, pattern);
-}
-
-void fill_rect_sse2(uint8_t *p, std::ptrdiff_t pitch, std::size_t rowBytes, int32_t rows, uint32_t pattern)
-{
-    for (; rows > 0; --rows, p += pitch)
-        fill_pattern_sse2(p, rowBytes, pattern);
-}
-
-void blend_row_8888_sse2(uint8_t *p, int32_t count, uint32_t pixel, uint32_t keep, uint32_t alpha)
+// Blends the pixels of one row, four a step, and returns the rest.
+int32_t blendRow8888(uint8_t *&p, int32_t count, __m128i ia, __m128i sa, __m128i kv)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i ia = _mm_set1_epi16(short(256 - alpha));
-    const __m128i sa = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int(pixel)), zero),
-                                       _mm_set1_epi16(short(alpha)));
-    const __m128i kv = _mm_set1_epi32(int(keep));
     for (; count >= 4; count -= 4, p += 16) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
@@ -99,16 +80,48 @@ void blend_row_8888_sse2(uint8_t *p, int32_t count, uint32_t pixel, uint32_t kee
         hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, ia), sa), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_and_si128(_mm_packus_epi16(lo, hi), kv));
     }
-    blend_row_8888(p, count, pixel, keep, alpha);
+    return count;
 }
 
-void blend_row_16_sse2(uint8_t *p, int32_t count, const Blend16 &src, uint32_t alpha)
+} // namespace
+
+void fill_rect_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src)
 {
-    if (src.channels == 4)
-        blend16Sse2<4>(p, count, src, alpha);
-    else
-        blend16Sse2<3>(p, count, src, alpha);
-    blend_row_16(p, count, src, alpha);
+    const std::size_t bytes = std::size_t(count) * std::size_t(src.bpp);
+    for (; rows > 0; --rows, p += pitch) {
+        if (bytes < 16)
+            fillSmall(p, bytes, src.pattern);
+        else
+            fillRow(p, bytes, src.pattern);
+    }
+}
+
+void blend_rect_8888_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                          uint32_t alpha)
+{
+    const __m128i ia = _mm_set1_epi16(short(256 - alpha));
+    const __m128i sa = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int(src.pixel)), _mm_setzero_si128()),
+                                       _mm_set1_epi16(short(alpha)));
+    const __m128i kv = _mm_set1_epi32(int(src.keep));
+    for (; rows > 0; --rows, p += pitch) {
+        uint8_t *q = p;
+        const int32_t rest = blendRow8888(q, count, ia, sa, kv);
+        blend_rect_8888(q, 0, rest, 1, src, alpha);
+    }
+}
+
+void blend_rect_16_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                        uint32_t alpha)
+{
+    for (; rows > 0; --rows, p += pitch) {
+        uint8_t *q = p;
+        int32_t rest = count;
+        if (src.b16.channels == 4)
+            blend16Sse2<4>(q, rest, src.b16, alpha);
+        else
+            blend16Sse2<3>(q, rest, src.b16, alpha);
+        blend_rect_16(q, 0, rest, 1, src, alpha);
+    }
 }
 
 } // namespace pelgra

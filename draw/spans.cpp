@@ -4,49 +4,77 @@
 // ones go through the rectangle blender.
 #include "draw/spans_p.h"
 
-#include "draw/fastpaths_p.h"
+#include "core/assert_p.h"
 
 namespace pelgra {
 
-void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-               Uint32 pixel, Uint8 alpha)
+// ---- Reference kernels ---------------------------------------------------------
+
+void fill_rect(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src)
 {
-    if (blendRectFast(dst, x1, y1, x2, y2, pixel, alpha))
-        return;
-    const Blender blender(dst->format, pixel);
-    const int bpp = blender.bytesPerPixel();
-    if (bpp < 1 || bpp > 4)
-        return;
-    for (int32_t y = y1; y <= y2; ++y) {
-        Uint8 *p = pixelAddress(dst, x1, y);
-        for (int32_t x = x1; x <= x2; ++x, p += bpp)
-            blender.apply(p, alpha);
+    for (; rows > 0; --rows, p += pitch) {
+        uint8_t *q = p;
+        for (int32_t i = 0; i < count; ++i, q += src.bpp)
+            storePixel(q, src.bpp, src.pixel);
     }
 }
 
-void storeRow(Uint8 *p, int bpp, Uint32 pixel, int32_t count)
+void blend_rect(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
+                uint32_t alpha)
 {
-    if (storeRowFast(p, bpp, pixel, count))
+    const Blender blender(src.format, src.pixel);
+    const int bpp = blender.bytesPerPixel();
+    if (bpp < 1 || bpp > 4)
         return;
-    switch (bpp) {
-    case 1: std::memset(p, int(pixel & 0xFF), std::size_t(count)); break;
-    case 2:
-        for (int32_t i = 0; i < count; ++i, p += 2)
-            store16(p, Uint16(pixel));
-        break;
-    case 3:
-        for (int32_t i = 0; i < count; ++i, p += 3) {
-            p[0] = Uint8(pixel);
-            p[1] = Uint8(pixel >> 8);
-            p[2] = Uint8(pixel >> 16);
-        }
-        break;
-    case 4:
-        for (int32_t i = 0; i < count; ++i, p += 4)
-            store32(p, pixel);
-        break;
-    default: break;
+    for (; rows > 0; --rows, p += pitch) {
+        uint8_t *q = p;
+        for (int32_t i = 0; i < count; ++i, q += bpp)
+            blender.apply(q, alpha);
     }
+}
+
+// ---- Entry points ----------------------------------------------------------------
+
+FillSource fillSource(int bpp, Uint32 pixel)
+{
+    const uint32_t pattern = bpp == 2 ? (pixel & 0xFFFFu) * 0x10001u : bpp == 1 ? (pixel & 0xFFu) * 0x01010101u : pixel;
+    return FillSource{pixel, pattern, bpp};
+}
+
+BlendSource blendSource(const SDL_PixelFormat *fmt, Uint32 pixel)
+{
+    BlendSource s{fmt, pixel, channelBits(fmt), {}};
+    const Uint32 masks[4] = {fmt->Rmask, fmt->Gmask, fmt->Bmask, fmt->Amask};
+    const Uint8 shifts[4] = {fmt->Rshift, fmt->Gshift, fmt->Bshift, fmt->Ashift};
+    s.b16.channels = fmt->Amask != 0 ? 4 : 3;
+    for (int c = 0; c < 4; ++c) {
+        s.b16.mask[c] = uint16_t(masks[c]);
+        s.b16.shift[c] = shifts[c];
+        s.b16.src[c] = uint16_t((pixel & masks[c]) >> (shifts[c] & 31));
+    }
+    return s;
+}
+
+void storeRect(SDL_Surface *dst, int32_t x, int32_t y, int32_t count, int32_t rows, Uint32 pixel)
+{
+    PELGRA_ASSERT(count >= 1 && rows >= 1);
+    const int bpp = pixelWidth(dst);
+    // Rows that fill the whole pitch follow each other without a gap.
+    if (rows > 1 && x == 0 && count == dst->w && int64_t(dst->pitch) == int64_t(count) * bpp &&
+        int64_t(count) * rows <= INT32_MAX) {
+        count *= rows;
+        rows = 1;
+    }
+    runPath(kFillPaths, formatsOf(dst->format), pixelAddress(dst, x, y), dst->pitch, count, rows,
+            fillSource(bpp, pixel));
+}
+
+void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel, Uint8 alpha)
+{
+    if (x1 > x2 || y1 > y2)
+        return;
+    runPath(kBlendPaths, formatsOf(dst->format), pixelAddress(dst, x1, y1), dst->pitch, x2 - x1 + 1, y2 - y1 + 1,
+            blendSource(dst->format, pixel), alpha);
 }
 
 bool clipHSpan(const SDL_Surface *dst, int32_t x1, int32_t x2, int32_t y, int32_t &xa, int32_t &xb)
@@ -67,7 +95,7 @@ int storeHSpan(SDL_Surface *dst, int32_t xa, int32_t xb, int32_t y, Uint32 pixel
 {
     if (!lockSurface(dst))
         return -1;
-    storeRow(pixelAddress(dst, xa, y), pixelWidth(dst), pixel, xb - xa + 1);
+    storeRect(dst, xa, y, xb - xa + 1, 1, pixel);
     unlockSurface(dst);
     return 0;
 }

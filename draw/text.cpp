@@ -2,8 +2,11 @@
 // Characters and strings from a monochrome bitmap font. Each glyph is
 // rendered once into a 32-bit surface with per-pixel alpha, ink pixels
 // holding the packed colour itself (the masks make 0xRRGGBBAA a pixel) and
-// background pixels 0, and is copied with SDL_UpperBlit: SDL blends the ink
-// by the colour's alpha and leaves the target alone under the background.
+// background pixels 0, and is copied onto the target by the library's own
+// copy with SDL 1.2.15's blit rules (draw/blit_p.h), not by SDL_UpperBlit:
+// the ink is blended by the colour's alpha as that blit blends it, and the
+// target is left alone under the background (bar palette targets, which
+// that blit maps again through its 3-3-2 table even there).
 // The cache keeps one surface per character code, in the colour of its last
 // complete rendering; a glyph is rendered again only for another colour or
 // when no rendering of it has completed yet, and a font change frees the
@@ -28,10 +31,10 @@
 // one.
 //
 // Nothing is drawn on surfaces of fewer than 8 bits per pixel (see
-// pixelWidth): the result is 0 and no glyph is made, before SDL's blit,
-// which cannot write such targets, is reached.
+// pixelWidth): the result is 0, before a glyph is made or copied.
 //
 // The font and the cache are process-wide and unguarded.
+#include "draw/blit_p.h"
 #include "draw/pixels_p.h"
 #include "draw/text_p.h"
 
@@ -92,7 +95,7 @@ bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
     return true;
 }
 
-int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
+int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
 {
     const int w = font.glyphWidth, h = font.glyphHeight;
     if (w <= 0 || h <= 0)
@@ -117,9 +120,8 @@ int drawCharacter(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color
         glyph.color = color;
         glyph.rendered = true;
     }
-    SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    SDL_Rect to{x, y, Uint16(w), Uint16(h)};
-    return SDL_UpperBlit(glyph.surface, &from, dst, &to);
+    const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
+    return copier.copy(glyph.surface, from, x, y);
 }
 
 } // namespace
@@ -133,7 +135,8 @@ int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) n
 {
     if (pixelWidth(dst) == 0)
         return 0;
-    return drawCharacter(dst, x, y, Uint8(c), color);
+    SurfaceCopier copier(dst);
+    return drawCharacter(copier, dst, x, y, Uint8(c), color);
 }
 
 int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
@@ -147,8 +150,9 @@ int stringColor(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint32 colo
         return 0;
     int result = 0;
     uint32_t pen = uint32_t(int32_t(x));
+    SurfaceCopier copier(dst);
     for (; *s != '\0'; ++s) {
-        result |= drawCharacter(dst, wrap16(int32_t(pen)), y, Uint8(*s), color);
+        result |= drawCharacter(copier, dst, wrap16(int32_t(pen)), y, Uint8(*s), color);
         pen += uint32_t(font.glyphWidth);
     }
     return result;

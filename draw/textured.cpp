@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // Polygons filled with a tiled pattern surface: the scanline fill of the
-// polygons, with each span copied from one pattern row by SDL_UpperBlit.
+// polygons, with each span copied from one pattern row by the library's
+// own copy with SDL 1.2.15's blit rules (draw/blit_p.h), as SDL_UpperBlit
+// copied it there.
 //
 // Target pixel (X, Y) shows pattern pixel ((X - offsetX) mod w,
 // (Y + offsetY) mod h), both reduced into 0 .. size - 1: a larger offsetX
@@ -10,14 +12,18 @@
 // A span covers right - left pixels, its right end left out, and is clipped
 // on 16-bit values; the pattern stays anchored to target coordinates
 // wherever the span is clipped. It is copied in pieces, one per pattern
-// period it touches. Because every pixel arrives by an SDL blit, the
-// pattern's own alpha and colour key settings decide how it lands, SDL
-// clips and locks as it needs, and the blits' results are not examined.
+// period it touches. Each piece is copied as that blit copies it: the
+// pattern's own alpha and colour key settings decide how it lands, target
+// and pattern are locked for the piece when SDL_MUSTLOCK holds, and the
+// pieces' results are not examined. A pattern with run-length acceleration
+// is copied by the rules of the same pattern without it (SDL's run-length
+// alpha blits round otherwise and clear the target's alpha).
 //
 // Nothing is drawn on targets of fewer than 8 bits per pixel (see
 // pixelWidth): after the argument checks the result is 0, before the
-// intersection buffer or SDL's blit, which cannot write such targets, is
-// reached.
+// intersection buffer or the copy is reached. Nor is anything drawn from
+// such a pattern: the copy refuses its pieces.
+#include "draw/blit_p.h"
 #include "draw/polygons_p.h"
 
 namespace pelgra {
@@ -29,36 +35,17 @@ int wrapPosition(int64_t v, int size)
     return int(r < 0 ? r + size : r);
 }
 
-void blitPiece(SDL_Surface *pattern, int px, int py, int width, SDL_Surface *dst, int x, Sint16 y)
+void copyPiece(SurfaceCopier &copier, SDL_Surface *pattern, int px, int py, int width, int x, Sint16 y)
 {
-    SDL_Rect source;
-    source.x = Sint16(px);
-    source.y = Sint16(py);
-    source.w = Uint16(width);
-    source.h = 1;
-    SDL_Rect target;
-    target.x = Sint16(x);
-    target.y = y;
-    target.w = 0;
-    target.h = 0;
-    SDL_UpperBlit(pattern, &source, dst, &target);
+    const SDL_Rect source{Sint16(px), Sint16(py), Uint16(width), 1};
+    copier.copy(pattern, source, Sint16(x), y);
 }
 
 bool patternUsable(const SDL_Surface *pattern) { return pattern->w > 0 && pattern->h > 0; }
 
-} // namespace
-} // namespace pelgra
-
-using namespace pelgra;
-
-extern "C" {
-
-int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface *pattern, int offsetX, int offsetY) noexcept
+int texturedSpan(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface *pattern,
+                 int offsetX, int offsetY)
 {
-    if (!patternUsable(pattern))
-        return -1;
-    if (pixelWidth(dst) == 0)
-        return 0;
     const SDL_Rect &clip = dst->clip_rect;
     const Sint16 clipRight = wrap16(int32_t(clip.x) + clip.w - 1);
     const Sint16 clipBottom = wrap16(int32_t(clip.y) + clip.h - 1);
@@ -84,13 +71,30 @@ int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface
     const int px = wrapPosition(int64_t(left) - offsetX, w);
     const int py = wrapPosition(int64_t(y) + offsetY, pattern->h);
     int done = w - px;
-    blitPiece(pattern, px, py, done < width ? done : width, dst, left, y);
+    copyPiece(copier, pattern, px, py, done < width ? done : width, left, y);
     while (done < width) {
         const int piece = width - done < w ? width - done : w;
-        blitPiece(pattern, 0, py, piece, dst, left + done, y);
+        copyPiece(copier, pattern, 0, py, piece, left + done, y);
         done += piece;
     }
     return 0;
+}
+
+} // namespace
+} // namespace pelgra
+
+using namespace pelgra;
+
+extern "C" {
+
+int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface *pattern, int offsetX, int offsetY) noexcept
+{
+    if (!patternUsable(pattern))
+        return -1;
+    if (pixelWidth(dst) == 0)
+        return 0;
+    SurfaceCopier copier(dst);
+    return texturedSpan(copier, dst, x1, x2, y, pattern, offsetX, offsetY);
 }
 
 int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, SDL_Surface *pattern, int offsetX, int offsetY) noexcept
@@ -116,8 +120,9 @@ int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n,
     // The rows _texturedHLine draws on, by its own 16-bit test.
     const SDL_Rect &clip = dst->clip_rect;
     const int32_t top = clip.y, bottom = wrap16(int32_t(clip.y) + clip.h - 1);
-    return fillScanlines(vx, vy, n, intersections, top, bottom, [=](Sint16 left, Sint16 right, Sint16 y) {
-        return _texturedHLine(dst, left, right, y, pattern, offsetX, offsetY);
+    SurfaceCopier copier(dst);
+    return fillScanlines(vx, vy, n, intersections, top, bottom, [&](Sint16 left, Sint16 right, Sint16 y) {
+        return texturedSpan(copier, dst, left, right, y, pattern, offsetX, offsetY);
     });
 }
 

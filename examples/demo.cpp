@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // pelgra_demo: writes the gallery as a PNG file and, when there is a display,
-// opens a window with the live scene, paced at 60 frames per second.
+// opens a window with the live scene, paced at 60 frames per second by
+// pelgra_pacer, whose statistics it shows.
 //
 //   pelgra_demo [--gallery FILE] [--no-gallery] [--no-window]
 //               [--frames N --snapshot FILE] [--write-hash FILE]
@@ -117,28 +118,6 @@ bool galleryStep(const Options &o)
     return ok;
 }
 
-// Counts frames over half-second windows of the millisecond timer.
-class RateMeter {
-public:
-    void frame(Uint32 now)
-    {
-        if (frames_ == 0 && start_ == 0)
-            start_ = now;
-        ++frames_;
-        if (now - start_ >= 500) {
-            fps_ = frames_ * 1000.0 / double(now - start_);
-            frames_ = 0;
-            start_ = now;
-        }
-    }
-    double fps() const { return fps_; }
-
-private:
-    Uint32 start_ = 0;
-    int frames_ = 0;
-    double fps_ = -1.0;
-};
-
 bool quitRequested(const SDL_Event &e)
 {
     return e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
@@ -168,22 +147,24 @@ int windowStep(const Options &o)
         std::printf("Window open: Esc or closing it quits.\n");
         std::fflush(stdout);
 
-        FramerateManager pace;
-        SDL_initFramerate(&pace);
-        SDL_setFramerate(&pace, kRate);
-        RateMeter meter;
+        pelgra_pacer pacer;
+        pelgra_pacer_init(&pacer, kRate);
+        pelgra_frame_stats shown{};
+        Uint32 shownAt = SDL_GetTicks();
         bool quit = false;
         int frame = 0;
-        double shownFps = -1.0;
         while (!quit && (o.frames < 0 || frame < o.frames)) {
             SDL_Event e;
             while (SDL_PollEvent(&e))
                 quit = quit || quitRequested(e);
-            shownFps = meter.fps();
-            scene.draw(screen, frame, shownFps, kRate);
+            // The panel's figures change twice a second, so they can be read.
+            if (SDL_GetTicks() - shownAt >= 500) {
+                pelgra_pacer_stats(&pacer, &shown);
+                shownAt = SDL_GetTicks();
+            }
+            scene.draw(screen, frame, shown, kRate);
             SDL_Flip(screen);
-            meter.frame(SDL_GetTicks());
-            SDL_framerateDelay(&pace);
+            pelgra_pacer_wait(&pacer);
             ++frame;
         }
         if (!quit && o.frames > 0) {
@@ -194,7 +175,7 @@ int windowStep(const Options &o)
                                                          f->Rmask, f->Gmask, f->Bmask, f->Amask);
                 bool ok = copy != nullptr;
                 if (ok) {
-                    scene.draw(copy, frame - 1, shownFps, kRate);
+                    scene.draw(copy, frame - 1, shown, kRate);
                     ok = writeSurface(o.snapshot, copy);
                     SDL_FreeSurface(copy);
                 }

@@ -88,7 +88,7 @@ void Scene::drawBackground(SDL_Surface *target, int frame) const
     SDL_UnlockSurface(target);
 }
 
-void Scene::draw(SDL_Surface *s, int frame, double fps, int targetFps) const
+void Scene::draw(SDL_Surface *s, int frame, const pelgra_frame_stats &pacing, int targetFps) const
 {
     SDL_SetClipRect(s, nullptr);
     drawBackground(s, frame);
@@ -169,19 +169,26 @@ void Scene::draw(SDL_Surface *s, int frame, double fps, int targetFps) const
         }
     }
 
-    // The heads-up panel: name, measured rate, frame number.
-    boxRGBA(s, 8, 8, 247, 63, 8, 10, 20, 190);
-    rectangleRGBA(s, 8, 8, 247, 63, 120, 140, 200, 160);
+    // The heads-up panel: name, the pacer's statistics over its window,
+    // frame number.
+    boxRGBA(s, 8, 8, 311, 75, 8, 10, 20, 190);
+    rectangleRGBA(s, 8, 8, 311, 75, 120, 140, 200, 160);
     stringColor(s, 16, 16, "Pelgra live demo", rgba(0xFFFFFF));
-    char line[64];
-    if (fps < 0)
+    char line[80];
+    if (pacing.frames == 0) {
         std::snprintf(line, sizeof line, "fps   --  (target %d)", targetFps);
-    else
-        std::snprintf(line, sizeof line, "fps %5.1f  (target %d)", fps, targetFps);
-    stringColor(s, 16, 30, line, rgba(0x80FF80));
+        stringColor(s, 16, 30, line, rgba(0x80FF80));
+    } else {
+        std::snprintf(line, sizeof line, "fps %5.1f  (target %d)  missed %u", pacing.rate, targetFps,
+                      unsigned(pacing.missed));
+        stringColor(s, 16, 30, line, rgba(0x80FF80));
+        std::snprintf(line, sizeof line, "frame time %6.3f ms, %6.3f..%6.3f", pacing.mean * 1e3, pacing.min * 1e3,
+                      pacing.max * 1e3);
+        stringColor(s, 16, 42, line, rgba(0x80FF80));
+    }
     std::snprintf(line, sizeof line, "frame %d", frame);
-    stringColor(s, 16, 42, line, rgba(0xB0BEC5));
-    stringColor(s, 128, 42, "Esc: quit", rgba(0xB0BEC5));
+    stringColor(s, 16, 56, line, rgba(0xB0BEC5));
+    stringColor(s, 160, 56, "Esc: quit", rgba(0xB0BEC5));
 }
 
 } // namespace demo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SDL.h"
+#include "pelgra_pacing.h"
 
 namespace demo {
 
@@ -26,10 +27,11 @@ public:
 
     // Draws frame number `frame` over the whole of target, a 32-bit surface of
     // kSceneWidth x kSceneHeight. The picture depends on the frame number and
-    // on `fps` alone (the measured rate shown on screen; below 0 it is shown
-    // as not yet known), never on the clock, so the same call gives the same
-    // pixels on any surface of the same format.
-    void draw(SDL_Surface *target, int frame, double fps, int targetFps) const;
+    // on `pacing` alone (the pacer's statistics shown on screen; with no
+    // frames in them they are shown as not yet known), never on the clock,
+    // so the same call gives the same pixels on any surface of the same
+    // format.
+    void draw(SDL_Surface *target, int frame, const pelgra_frame_stats &pacing, int targetFps) const;
 
 private:
     void drawBackground(SDL_Surface *target, int frame) const;

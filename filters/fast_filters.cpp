@@ -8,29 +8,10 @@
 // only overwrites source bytes already read, and one a step or more after it
 // writes every source byte, as the reference does, before the step that
 // reads it. Other overlaps take the reference loop.
-#include "draw/pathlevel_p.h"
-#include "filters/simd_p.h"
+#include "filters/filters_p.h"
 
 namespace pelgra {
 namespace {
-
-const FilterKernels *activeKernels()
-{
-#if PELGRA_X86_SIMD
-    switch (activePathLevel()) {
-    case PathLevel::Avx2: return &filterKernelsAvx2;
-    case PathLevel::Sse2: return &filterKernelsSse2;
-    default: break;
-    }
-#endif
-    return nullptr;
-}
-
-bool stepsAgree(const void *src, const void *dest, std::size_t step)
-{
-    const uintptr_t s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dest);
-    return d <= s || d - s >= step;
-}
 
 bool disjoint(const void *src, const void *dest, std::size_t length)
 {
@@ -70,6 +51,19 @@ void straighten(FilterConstants &k)
 
 } // namespace
 
+bool stepsAgree(const void *src, const void *dest, std::size_t step)
+{
+    const uintptr_t s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dest);
+    return d <= s || d - s >= step;
+}
+
+std::size_t filter_two(TwoSourceFilter, const uint8_t *, const uint8_t *, uint8_t *, std::size_t, bool) { return 0; }
+
+std::size_t filter_one(OneSourceFilter, const uint8_t *, uint8_t *, std::size_t, const FilterConstants &, bool)
+{
+    return 0;
+}
+
 // Stores of a dest this large bypass the caches: it would not stay in them
 // anyway, and streaming saves reading each line before writing it.
 constinit std::size_t filterStreamBytes = std::size_t(4) << 20;
@@ -77,24 +71,20 @@ constinit std::size_t filterStreamBytes = std::size_t(4) << 20;
 unsigned fastTwoSource(TwoSourceFilter f, const unsigned char *a, const unsigned char *b, unsigned char *dest,
                        unsigned length)
 {
-    const FilterKernels *k = activeKernels();
-    if (k == nullptr || !stepsAgree(a, dest, k->step) || !stepsAgree(b, dest, k->step))
-        return 0;
     const bool stream = length >= filterStreamBytes && disjoint(a, dest, length) && disjoint(b, dest, length);
-    return unsigned(k->two[f](a, b, dest, length, stream));
+    return unsigned(runPath(kTwoSourcePaths, Formats::Any, f, a, b, dest, length, stream));
 }
 
 unsigned fastOneSource(OneSourceFilter f, const unsigned char *a, unsigned char *dest, unsigned length,
                        const FilterConstants &c)
 {
-    const FilterKernels *k = activeKernels();
-    if (k == nullptr || !stepsAgree(a, dest, k->step))
-        return 0;
     const bool stream = length >= filterStreamBytes && disjoint(a, dest, length);
+    // Too short for a step of any kernel, the line is not worth studying.
+    if (f != kFilterNormalizeLinear || length < 16)
+        return unsigned(runPath(kOneSourcePaths, Formats::Any, f, a, dest, length, c, stream));
     FilterConstants constants = c;
-    if (f == kFilterNormalizeLinear && length >= k->step)
-        straighten(constants);
-    return unsigned(k->one[f](a, dest, length, constants, stream));
+    straighten(constants);
+    return unsigned(runPath(kOneSourcePaths, Formats::Any, f, a, dest, length, constants, stream));
 }
 
 } // namespace pelgra

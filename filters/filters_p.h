@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/dispatch_p.h"
+#include "filters/simd_p.h"
 #include "pelgra_filters.h"
 
 namespace pelgra {
@@ -90,6 +92,59 @@ inline int filterWords(const unsigned char *srcA, unsigned char *dest, unsigned 
     }
     return 0;
 }
+
+// ---- Fast paths (fast_filters.cpp) ------------------------------------------------
+
+// Buffers of at least this many bytes are stored past the caches when dest
+// overlaps no source; tests lower it to reach that path with small buffers.
+extern std::size_t filterStreamBytes;
+
+// Runs the filter's fast path over a first part of the buffers and returns
+// its length, a multiple of 4; the reference loop does the rest from there.
+// 0 when no fast path serves the call (reference level, or buffers that
+// overlap in a way that steps would not reproduce).
+unsigned fastTwoSource(TwoSourceFilter f, const unsigned char *a, const unsigned char *b, unsigned char *dest,
+                       unsigned length);
+unsigned fastOneSource(OneSourceFilter f, const unsigned char *a, unsigned char *dest, unsigned length,
+                       const FilterConstants &k);
+
+// The reference of the fast paths: no step at all.
+std::size_t filter_two(TwoSourceFilter f, const uint8_t *a, const uint8_t *b, uint8_t *dest, std::size_t length,
+                       bool stream);
+std::size_t filter_one(OneSourceFilter f, const uint8_t *a, uint8_t *dest, std::size_t length,
+                       const FilterConstants &k, bool stream);
+
+// Steps of `step` bytes give the reference loop's bytes unless dest starts
+// less than one step after a source (fast_filters.cpp has why).
+bool stepsAgree(const void *src, const void *dest, std::size_t step);
+template <std::size_t Step>
+bool twoSourceStepsAgree(TwoSourceFilter, const uint8_t *a, const uint8_t *b, uint8_t *dest, std::size_t, bool)
+{
+    return stepsAgree(a, dest, Step) && stepsAgree(b, dest, Step);
+}
+template <std::size_t Step>
+bool oneSourceStepsAgree(OneSourceFilter, const uint8_t *a, uint8_t *dest, std::size_t, const FilterConstants &, bool)
+{
+    return stepsAgree(a, dest, Step);
+}
+
+inline constexpr PathRow<TwoSourceFn> kTwoSourcePaths[] = {
+#if PELGRA_X86_SIMD
+    {Formats::Any, PathLevel::Avx2, filter_two_avx2, twoSourceStepsAgree<32>},
+    {Formats::Any, PathLevel::Sse2, filter_two_sse2, twoSourceStepsAgree<16>},
+#endif
+    {Formats::Any, PathLevel::Reference, filter_two},
+};
+static_assert(endsWithReference(kTwoSourcePaths));
+
+inline constexpr PathRow<OneSourceFn> kOneSourcePaths[] = {
+#if PELGRA_X86_SIMD
+    {Formats::Any, PathLevel::Avx2, filter_one_avx2, oneSourceStepsAgree<32>},
+    {Formats::Any, PathLevel::Sse2, filter_one_sse2, oneSourceStepsAgree<16>},
+#endif
+    {Formats::Any, PathLevel::Reference, filter_one},
+};
+static_assert(endsWithReference(kOneSourcePaths));
 
 } // namespace pelgra
 

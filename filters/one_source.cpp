@@ -14,10 +14,9 @@
 // exactly as 32-bit registers do. v above 255 stores 255; anything else,
 // negative values included, stores its low 8 bits.
 //
-// Each filter first lets its fast path (simd_p.h) do what it can of the
+// Each filter first lets its fast path (filters_p.h) do what it can of the
 // buffers, then finishes with its reference loop.
 #include "filters/filters_p.h"
-#include "filters/simd_p.h"
 
 using namespace pelgra;
 

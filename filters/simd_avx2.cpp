@@ -59,7 +59,17 @@ struct V256 {
 
 namespace pelgra {
 
-constinit const FilterKernels filterKernelsAvx2 = rules::kernels<V256>();
+std::size_t filter_two_avx2(TwoSourceFilter f, const uint8_t *a, const uint8_t *b, uint8_t *dest, std::size_t length,
+                            bool stream)
+{
+    return rules::kTwoSourceKernels<V256>[f](a, b, dest, length, stream);
+}
+
+std::size_t filter_one_avx2(OneSourceFilter f, const uint8_t *a, uint8_t *dest, std::size_t length,
+                            const FilterConstants &k, bool stream)
+{
+    return rules::kOneSourceKernels<V256>[f](a, dest, length, k, stream);
+}
 
 } // namespace pelgra
 

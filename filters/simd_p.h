@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Zlib
-// Fast paths of the byte filters: SIMD kernels, one table per instruction
-// set, that run a filter over the first whole steps of its buffers and leave
-// the rest to the reference loop.
+// Fast paths of the byte filters: SIMD kernels, one per filter and
+// instruction set, that run a filter over the first whole steps of its
+// buffers and leave the rest to the reference loop.
 //
-// This header holds declarations and plain structs only, no inline code:
-// simd_avx2.cpp is compiled for AVX2 and includes it (see draw/simd_p.h).
+// This header holds declarations, plain structs and the filter lists only,
+// no inline code: simd_avx2.cpp is compiled for AVX2 and includes it (see
+// draw/simd_p.h).
 #ifndef PELGRA_FILTERS_SIMD_P_H
 #define PELGRA_FILTERS_SIMD_P_H
 
@@ -13,17 +14,20 @@
 
 namespace pelgra {
 
-enum TwoSourceFilter : int {
-    kFilterAdd, kFilterMean, kFilterSub, kFilterAbsDiff, kFilterMult, kFilterMultNor, kFilterMultDivby2,
-    kFilterMultDivby4, kFilterBitAnd, kFilterBitOr, kFilterDiv, kTwoSourceFilters
-};
+// The filters with fast paths, each list written once: the enums below and
+// every instruction set's kernel table (simd_rules_p.h, where each name is
+// also the rule's) are made from it, so their orders cannot differ.
+#define PELGRA_TWO_SOURCE_FILTERS(X) \
+    X(Add) X(Mean) X(Sub) X(AbsDiff) X(Mult) X(MultNor) X(MultDivby2) X(MultDivby4) X(BitAnd) X(BitOr) X(Div)
+#define PELGRA_ONE_SOURCE_FILTERS(X) \
+    X(BitNegation) X(AddByte) X(AddUint) X(AddByteToHalf) X(SubByte) X(SubUint) X(ShiftRight) X(ShiftRightUint) \
+    X(MultByByte) X(ShiftRightAndMultByByte) X(ShiftLeftByte) X(ShiftLeftUint) X(ShiftLeft) X(Binarize) \
+    X(ClipToRange) X(NormalizeLinear)
 
-enum OneSourceFilter : int {
-    kFilterBitNegation, kFilterAddByte, kFilterAddUint, kFilterAddByteToHalf, kFilterSubByte, kFilterSubUint,
-    kFilterShiftRight, kFilterShiftRightUint, kFilterMultByByte, kFilterShiftRightAndMultByByte,
-    kFilterShiftLeftByte, kFilterShiftLeftUint, kFilterShiftLeft, kFilterBinarize, kFilterClipToRange,
-    kFilterNormalizeLinear, kOneSourceFilters
-};
+#define PELGRA_FILTER_ENUMERATOR(name) kFilter##name,
+enum TwoSourceFilter : int { PELGRA_TWO_SOURCE_FILTERS(PELGRA_FILTER_ENUMERATOR) kTwoSourceFilters };
+enum OneSourceFilter : int { PELGRA_ONE_SOURCE_FILTERS(PELGRA_FILTER_ENUMERATOR) kOneSourceFilters };
+#undef PELGRA_FILTER_ENUMERATOR
 
 // The constant arguments of a one-source filter, as far as it has them.
 // NormalizeLinear's rule is (s - base) * factor + offset in 32-bit
@@ -40,37 +44,26 @@ struct FilterConstants {
     uint8_t threshold = 0, flip = 0;
 };
 
-// Each kernel processes whole steps from the start of the buffers, loading
-// a step of every source before storing that step of dest, and returns the
+// A kernel processes whole steps from the start of the buffers, loading a
+// step of every source before storing that step of dest, and returns the
 // bytes it did (a multiple of 4). With `stream`, for a dest that overlaps no
 // source, the stores bypass the caches from the first aligned step of dest
-// on (the unaligned first step is stored normally and redone).
-using TwoSourceKernel = std::size_t (*)(const uint8_t *a, const uint8_t *b, uint8_t *dest, std::size_t length,
-                                        bool stream);
-using OneSourceKernel = std::size_t (*)(const uint8_t *a, uint8_t *dest, std::size_t length,
-                                        const FilterConstants &k, bool stream);
+// on (the unaligned first step is stored normally and redone). The
+// reference does no step and returns 0, leaving every byte to the
+// filter's own loop.
+using TwoSourceFn = std::size_t (*)(TwoSourceFilter f, const uint8_t *a, const uint8_t *b, uint8_t *dest,
+                                    std::size_t length, bool stream);
+using OneSourceFn = std::size_t (*)(OneSourceFilter f, const uint8_t *a, uint8_t *dest, std::size_t length,
+                                    const FilterConstants &k, bool stream);
 
-struct FilterKernels {
-    std::size_t step;
-    TwoSourceKernel two[kTwoSourceFilters];
-    OneSourceKernel one[kOneSourceFilters];
-};
-
-extern const FilterKernels filterKernelsSse2;
-extern const FilterKernels filterKernelsAvx2;
-
-// Buffers of at least this many bytes are stored past the caches when dest
-// overlaps no source; tests lower it to reach that path with small buffers.
-extern std::size_t filterStreamBytes;
-
-// Runs the filter's fast path over a first part of the buffers and returns
-// its length, a multiple of 4; the reference loop does the rest from there.
-// 0 when no fast path serves the call (reference level, or buffers that
-// overlap in a way that steps would not reproduce).
-unsigned fastTwoSource(TwoSourceFilter f, const unsigned char *a, const unsigned char *b, unsigned char *dest,
-                       unsigned length);
-unsigned fastOneSource(OneSourceFilter f, const unsigned char *a, unsigned char *dest, unsigned length,
-                       const FilterConstants &k);
+std::size_t filter_two_sse2(TwoSourceFilter f, const uint8_t *a, const uint8_t *b, uint8_t *dest, std::size_t length,
+                            bool stream);
+std::size_t filter_two_avx2(TwoSourceFilter f, const uint8_t *a, const uint8_t *b, uint8_t *dest, std::size_t length,
+                            bool stream);
+std::size_t filter_one_sse2(OneSourceFilter f, const uint8_t *a, uint8_t *dest, std::size_t length,
+                            const FilterConstants &k, bool stream);
+std::size_t filter_one_avx2(OneSourceFilter f, const uint8_t *a, uint8_t *dest, std::size_t length,
+                            const FilterConstants &k, bool stream);
 
 } // namespace pelgra
 

@@ -219,13 +219,17 @@ template <class V> struct ClipToRange
         return select<V>(atLeastLow, select<V>(atMostHigh, s, hi), lo);
     }
 };
+// NormalizeLinear has two rules; its kernel (below) takes the one the
+// constants allow.
+template <class V> struct NormalizeLinear;
+
 // (s - base) * factor + offset = s * factor + (offset - base * factor)
 // modulo 2^32. Capping at 255 with a signed minimum leaves negative values
 // alone, so the low byte is then the stored byte in every case.
-template <class V> struct NormalizeLinear
+template <class V> struct NormalizeLinearWrapping
 {
     R<V> factor, constant;
-    explicit NormalizeLinear(const FilterConstants &k)
+    explicit NormalizeLinearWrapping(const FilterConstants &k)
         : factor(V::splat32(k.factor)), constant(V::splat32(k.offset - k.base * k.factor))
     {
     }
@@ -296,36 +300,39 @@ std::size_t twoSource(const uint8_t *a, const uint8_t *b, uint8_t *dest, std::si
 }
 
 template <class V, class Rule>
-std::size_t oneSource(const uint8_t *a, uint8_t *dest, std::size_t length, const FilterConstants &k, bool stream)
-{
-    const Rule rule(k);
-    return steps<V>(dest, length, stream, [&](std::size_t i) { return rule(V::load(a + i)); });
-}
+struct OneSourcePass {
+    static std::size_t run(const uint8_t *a, uint8_t *dest, std::size_t length, const FilterConstants &k, bool stream)
+    {
+        const Rule rule(k);
+        return steps<V>(dest, length, stream, [&](std::size_t i) { return rule(V::load(a + i)); });
+    }
+};
 
 template <class V>
-std::size_t normalizeLinear(const uint8_t *a, uint8_t *dest, std::size_t length, const FilterConstants &k, bool stream)
-{
-    return k.straight ? oneSource<V, NormalizeLinearStraight<V>>(a, dest, length, k, stream)
-                      : oneSource<V, NormalizeLinear<V>>(a, dest, length, k, stream);
-}
+struct OneSourcePass<V, NormalizeLinear<V>> {
+    static std::size_t run(const uint8_t *a, uint8_t *dest, std::size_t length, const FilterConstants &k, bool stream)
+    {
+        return k.straight ? OneSourcePass<V, NormalizeLinearStraight<V>>::run(a, dest, length, k, stream)
+                          : OneSourcePass<V, NormalizeLinearWrapping<V>>::run(a, dest, length, k, stream);
+    }
+};
 
-// Constant: the tables are initialised without running code of their file.
+using TwoSourceKernel = std::size_t (*)(const uint8_t *a, const uint8_t *b, uint8_t *dest, std::size_t length,
+                                        bool stream);
+using OneSourceKernel = std::size_t (*)(const uint8_t *a, uint8_t *dest, std::size_t length,
+                                        const FilterConstants &k, bool stream);
+
+// One kernel per filter, in the order of the lists, so indexed by the
+// enums. Constant: the tables are initialised without running code of
+// their file.
+#define PELGRA_TWO_SOURCE_KERNEL(name) twoSource<V, name<V>>,
+#define PELGRA_ONE_SOURCE_KERNEL(name) OneSourcePass<V, name<V>>::run,
 template <class V>
-constexpr FilterKernels kernels()
-{
-    return FilterKernels{
-        V::kBytes,
-        {twoSource<V, Add<V>>, twoSource<V, Mean<V>>, twoSource<V, Sub<V>>, twoSource<V, AbsDiff<V>>,
-         twoSource<V, Mult<V>>, twoSource<V, MultNor<V>>, twoSource<V, MultDivby2<V>>,
-         twoSource<V, MultDivby4<V>>, twoSource<V, BitAnd<V>>, twoSource<V, BitOr<V>>, twoSource<V, Div<V>>},
-        {oneSource<V, BitNegation<V>>, oneSource<V, AddByte<V>>, oneSource<V, AddUint<V>>,
-         oneSource<V, AddByteToHalf<V>>, oneSource<V, SubByte<V>>, oneSource<V, SubUint<V>>,
-         oneSource<V, ShiftRight<V>>, oneSource<V, ShiftRightUint<V>>, oneSource<V, MultByByte<V>>,
-         oneSource<V, ShiftRightAndMultByByte<V>>, oneSource<V, ShiftLeftByte<V>>,
-         oneSource<V, ShiftLeftUint<V>>, oneSource<V, ShiftLeft<V>>, oneSource<V, Binarize<V>>,
-         oneSource<V, ClipToRange<V>>, normalizeLinear<V>},
-    };
-}
+constexpr TwoSourceKernel kTwoSourceKernels[] = {PELGRA_TWO_SOURCE_FILTERS(PELGRA_TWO_SOURCE_KERNEL)};
+template <class V>
+constexpr OneSourceKernel kOneSourceKernels[] = {PELGRA_ONE_SOURCE_FILTERS(PELGRA_ONE_SOURCE_KERNEL)};
+#undef PELGRA_TWO_SOURCE_KERNEL
+#undef PELGRA_ONE_SOURCE_KERNEL
 
 } // namespace rules
 } // namespace pelgra

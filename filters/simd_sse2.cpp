@@ -73,7 +73,17 @@ struct V128 {
 
 namespace pelgra {
 
-constinit const FilterKernels filterKernelsSse2 = rules::kernels<V128>();
+std::size_t filter_two_sse2(TwoSourceFilter f, const uint8_t *a, const uint8_t *b, uint8_t *dest, std::size_t length,
+                            bool stream)
+{
+    return rules::kTwoSourceKernels<V128>[f](a, b, dest, length, stream);
+}
+
+std::size_t filter_one_sse2(OneSourceFilter f, const uint8_t *a, uint8_t *dest, std::size_t length,
+                            const FilterConstants &k, bool stream)
+{
+    return rules::kOneSourceKernels<V128>[f](a, dest, length, k, stream);
+}
 
 } // namespace pelgra
 

@@ -6,10 +6,9 @@
 // shift (rounding down) before the sum or product. Div truncates, and a zero
 // divisor byte stores 255, the largest quotient any divisor can give.
 //
-// Each filter first lets its fast path (simd_p.h) do what it can of the
+// Each filter first lets its fast path (filters_p.h) do what it can of the
 // buffers, then finishes with its reference loop.
 #include "filters/filters_p.h"
-#include "filters/simd_p.h"
 
 using namespace pelgra;
 

@@ -30,19 +30,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/splitmix64_p.h"
 #include "pelgra_draw.h"
 #include "pelgra_filters.h"
 
 namespace pgcalls {
-
-// splitmix64, for filling buffers from a short seed.
-inline uint64_t mix(uint64_t &state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 // The fuzz build traces comparisons for coverage; this loop's tell the
 // fuzzer nothing about the library.
@@ -54,13 +46,13 @@ inline uint64_t mix(uint64_t &state)
 
 PGCALLS_UNTRACED inline void fill(unsigned char *p, std::size_t n, uint64_t seed)
 {
-    uint64_t state = seed;
+    pelgra::SplitMix64 gen(seed);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const uint64_t v = mix(state);
+        const uint64_t v = gen.next();
         std::memcpy(p + i, &v, 8);
     }
-    const uint64_t v = mix(state);
+    const uint64_t v = gen.next();
     std::memcpy(p + i, &v, n - i);
 }
 

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "calls.h"
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
+#include "lockcheck.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PGFUZZ_ASAN 1
@@ -102,10 +103,12 @@ Canvas::Canvas(Input &in)
         const SDL_Palette *pal = surface_->format->palette;
         palette_.assign(pal->colors, pal->colors + pal->ncolors);
     }
-    if (mustLock) {
-        // SDL adds the offset to pixels on lock and takes it off on unlock.
-        surface_->offset = int(lead_);
-        surface_->pixels = block_;
+    // Under the lock check the rows are reachable only while the library
+    // holds a lock; a write made without it lands in the guard before them.
+    if (mustLock && !pgtest::requireLock(surface_, block_ + lead_, block_)) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return;
     }
     pixelsAtRest_ = surface_->pixels;
 
@@ -124,8 +127,10 @@ Canvas::Canvas(Input &in)
 
 Canvas::~Canvas()
 {
-    if (surface_ != nullptr)
+    if (surface_ != nullptr) {
+        pgtest::forgetLock(surface_);
         SDL_FreeSurface(surface_);
+    }
     std::free(block_);
 }
 
@@ -143,7 +148,7 @@ void Canvas::checkUntouched(const char *target, int call) const { compare(target
 
 void Canvas::compare(const char *target, int call, bool wholeSurface) const
 {
-    if (surface_->locked != 0 || surface_->pixels != pixelsAtRest_)
+    if (pgtest::lockDepth(surface_) > 0 || surface_->pixels != pixelsAtRest_)
         fail(target, call, "surface left locked", 0);
     const SDL_Rect &c = surface_->clip_rect;
     if (c.x != clip_.x || c.y != clip_.y || c.w != clip_.w || c.h != clip_.h)

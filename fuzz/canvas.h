@@ -2,9 +2,9 @@
 // The surface a drawing fuzz target draws on, decoded from the front of
 // the input: 1 to 4 bytes per pixel with common or random channel masks
 // (random palettes at 8 bits), or 1, 2 or 4 bits per pixel packed into
-// bytes (on which nothing may change), up to 512 x 512 pixels, slack after each
-// row, a non-zero offset (so that SDL_MUSTLOCK holds and a write made
-// without the lock lands in the guard before the rows), random starting
+// bytes (on which nothing may change), up to 512 x 512 pixels, slack after
+// each row, a lock check (tests/support/lockcheck.h: SDL_MUSTLOCK holds and
+// a write made without the lock lands in the guard before the rows), random starting
 // bytes and a clip rectangle set through SDL_SetClipRect. The rows sit
 // between guard bytes; under AddressSanitizer the last row ends the heap
 // block, so that a write past it is caught at once.

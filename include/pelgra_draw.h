@@ -20,7 +20,8 @@
  *   packed into each byte) are not drawn on: every function leaves their
  *   bytes untouched and returns what it returns for any pixel width it does
  *   not serve (0; still -1 for a failed lock or a bad argument). Text and
- *   textured polygons refuse them before making a glyph or calling a blit.
+ *   textured polygons refuse them before making a glyph or copying a
+ *   pixel, and draw nothing from a pattern of those depths.
  * - Nothing here is thread-safe for a given surface; polygon fills and text
  *   also share process-wide state (see their sections). */
 #ifndef PELGRA_DRAW_H

@@ -4,13 +4,23 @@
 # Usage: scripts/install-deps.sh GROUP...   (groups: test demo bench fuzz valgrind)
 set -eu
 
+# SDL 1.2: either implementation will do, classic SDL 1.2.15 (libsdl1.2-dev)
+# or sdl12-compat (libsdl1.2-compat-dev, which conflicts with it). Whichever
+# pkg-config finds is kept; classic SDL is installed only when neither is.
+sdl="libsdl1.2-dev"
+if command -v pkg-config >/dev/null 2>&1 && pkg-config --exists sdl; then
+  sdl=""
+elif dpkg-query -W -f='${Status}' libsdl1.2-compat-dev 2>/dev/null | grep -q "ok installed"; then
+  sdl=""
+fi
+
 pkgs=""
 for group in "$@"; do
   case "$group" in
-    test)  pkgs="$pkgs make cmake g++ pkg-config binutils libsdl1.2-dev libgtest-dev" ;;
-    demo)  pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libpng-dev xvfb xauth x11-apps" ;;
-    bench) pkgs="$pkgs make cmake g++ pkg-config libsdl1.2-dev libbenchmark-dev libpixman-1-dev libcairo2-dev" ;;
-    fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config libsdl1.2-dev" ;;
+    test)  pkgs="$pkgs make cmake g++ pkg-config binutils $sdl libgtest-dev" ;;
+    demo)  pkgs="$pkgs make cmake g++ pkg-config $sdl libpng-dev xvfb xauth x11-apps" ;;
+    bench) pkgs="$pkgs make cmake g++ pkg-config $sdl libbenchmark-dev libpixman-1-dev libcairo2-dev" ;;
+    fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config $sdl" ;;
     valgrind) pkgs="$pkgs valgrind" ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 #include "fenced.h"
 #include "fuzz/calls.h"
 #include "surfaces.h"

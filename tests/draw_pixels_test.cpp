@@ -227,7 +227,7 @@ TEST(PixelStore, OpaquePixelRGBAEqualsFastPixelRGBA)
 
 // Each locking writer on a surface that must be locked: one lock and one
 // unlock around the draw, and -1 with the surface untouched when the lock
-// fails. The surface's offset makes a draw without the lock land in the
+// fails. The must-lock surface makes a draw without the lock land in the
 // guard bytes, so the success case also proves the write came after it.
 TEST(PixelLock, LockingWritersLockOnceAndFailCleanly)
 {
@@ -267,7 +267,7 @@ TEST(PixelLock, LockingWritersLockOnceAndFailCleanly)
             EXPECT_EQ(0, w.second(s));
             EXPECT_EQ(1, interpose.lockCalls);
             EXPECT_EQ(1, interpose.unlockCalls);
-            EXPECT_EQ(0u, s.get()->locked);
+            EXPECT_EQ(0, s.lockDepth());
             EXPECT_TRUE(s.unchangedOutside(SDL_Rect{0, 0, 6, 6}));
             EXPECT_FALSE(s.changedPixels().empty());
         }

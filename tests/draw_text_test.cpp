@@ -4,6 +4,7 @@
 // fonts of unusable sizes, and what SDL's blit makes of ink and background.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "draw/text_p.h"
 #include "interpose.h"
 #include "pelgra_draw.h"
+#include "probes.h"
 #include "surfaces.h"
 
 using namespace pgtest;
@@ -113,8 +115,8 @@ TEST(BuiltinFont, TellingRowsBlankGlyphsAndSpacing)
 
 TEST_F(Text, StringsPlaceGlyphsOneWidthApart)
 {
-    // On a surface SDL must lock: the blit locks it, this code must not
-    // write to it directly.
+    // On a surface SDL must lock: each glyph's copy locks it, as SDL's blit
+    // did; nothing is written to it without the lock.
     const SurfaceOptions opt = mustLock();
     for (const char *name : {"argb8888", "rgb565"}) {
         SCOPED_TRACE(name);
@@ -125,9 +127,12 @@ TEST_F(Text, StringsPlaceGlyphsOneWidthApart)
         InterposeScope scope;
         // A, full block, space, a: glyphs at 10, 18, 26 and 34.
         EXPECT_EQ(0, stringColor(s, 10, 2, "A\xDB a", 0x30C060FF));
-        EXPECT_EQ(4, interpose.blitCalls);  // the space is blitted too
         EXPECT_EQ(4, interpose.createSurfaceCalls);
-        EXPECT_EQ(4, interpose.lockCalls);  // the glyphs', never the target's
+        // Each glyph's rendering, and the target for each glyph's copy: the
+        // space is copied too.
+        EXPECT_EQ(8, interpose.lockCalls);
+        EXPECT_EQ(interpose.lockCalls, interpose.unlockCalls);
+        EXPECT_EQ(0, interpose.blitCalls);  // composed here, not by SDL
         InkMap ink(48, 12);
         const Uint8 codes[] = {'A', 0xDB, ' ', 'a'};
         for (int i = 0; i < 4; ++i)
@@ -135,7 +140,7 @@ TEST_F(Text, StringsPlaceGlyphsOneWidthApart)
         EXPECT_TRUE(drewInk(s, before, ink, 0x30C060FF));
 
         EXPECT_EQ(0, stringRGBA(s, 0, 0, "", 1, 2, 3, 4));
-        EXPECT_EQ(4, interpose.blitCalls);
+        EXPECT_EQ(8, interpose.lockCalls);
     }
 }
 
@@ -172,7 +177,6 @@ TEST_F(Text, VisibilityUsesOnePastTheEndOn16Bits)
         const auto before = pixelsOf(s);
         InterposeScope scope;
         EXPECT_EQ(0, characterColor(s, c.x, c.y, char(0xDB), 0xFFFFFFFF));
-        EXPECT_EQ(c.blitted ? 1 : 0, interpose.blitCalls);
         EXPECT_EQ(c.blitted ? 1 : 0, interpose.createSurfaceCalls);
         InkMap ink(40, 20);
         for (int y = 5; y <= 14; ++y)
@@ -242,7 +246,7 @@ TEST_F(Text, GlyphsRenderOncePerColourAndFontChangesEmptyTheCache)
     TestSurface s(formatNamed("argb8888"), 20, 10, 46);
     InterposeScope scope;
     // Each rendering locks the glyph surface once; a cached glyph in the
-    // same colour costs one blit and no lock.
+    // same colour costs one copy and no lock (the target needs none).
     struct Step {
         const char *what;
         Uint32 color;
@@ -255,13 +259,11 @@ TEST_F(Text, GlyphsRenderOncePerColourAndFontChangesEmptyTheCache)
         {"back to the first", 0xFF0000FF, 1, 3},
         {"again", 0xFF0000FF, 1, 3},
     };
-    long blits = 0;
     for (const Step &st : steps) {
         SCOPED_TRACE(st.what);
         EXPECT_EQ(0, characterColor(s, 2, 1, 'A', st.color));
         EXPECT_EQ(st.creates, interpose.createSurfaceCalls);
         EXPECT_EQ(st.locks, interpose.lockCalls);
-        EXPECT_EQ(++blits, interpose.blitCalls);
     }
     // The twin packs to the same colour: still cached.
     EXPECT_EQ(0, characterRGBA(s, 2, 1, 'A', 0xFF, 0x00, 0x00, 0xFF));
@@ -313,7 +315,6 @@ TEST_F(Text, FailuresCostOneCharacterAndAreRetried)
         InterposeScope scope;
         interpose.failCreateSurfaceAt = 2;
         EXPECT_EQ(-1, stringColor(s, 1, 1, "ABC", red));
-        EXPECT_EQ(2, interpose.blitCalls);
         InkMap ink(40, 10);
         ink.glyph(builtinFont8x8, 8, 8, 'A', 1, 1);
         ink.glyph(builtinFont8x8, 8, 8, 'C', 17, 1);
@@ -335,7 +336,6 @@ TEST_F(Text, FailuresCostOneCharacterAndAreRetried)
         InterposeScope scope;
         interpose.failLocks = 1;
         EXPECT_EQ(-1, characterColor(s, 1, 1, 'A', red));
-        EXPECT_EQ(0, interpose.blitCalls);
         EXPECT_TRUE(s.unchanged());
         EXPECT_EQ(0, characterColor(s, 1, 1, 'A', red));
         EXPECT_EQ(2, interpose.lockCalls);
@@ -344,7 +344,9 @@ TEST_F(Text, FailuresCostOneCharacterAndAreRetried)
         ink.glyph(builtinFont8x8, 8, 8, 'A', 1, 1);
         EXPECT_TRUE(drewInk(s, before, ink, red));
     }
-    {
+    if (!countsLocks()) {
+        std::printf("SDL here keeps no lock count in SDL_Surface::locked: not checking that a locked target is refused\n");
+    } else {
         SCOPED_TRACE("blit refused");
         TestSurface s(formatNamed("argb8888"), 20, 10, 50);
         ASSERT_EQ(0, SDL_LockSurface(s));  // SDL will not blit into a locked surface
@@ -380,7 +382,6 @@ TEST_F(Text, UnusableGlyphSizesDrawNothingAndAskNothing)
         EXPECT_EQ(c.result, characterColor(s, 0, 0, '\0', 0xFFFFFFFF));
         EXPECT_EQ(c.result, stringColor(s, 4, 4, "\1\1\1", 0xFFFFFFFF));
         EXPECT_EQ(0, interpose.createSurfaceCalls);
-        EXPECT_EQ(0, interpose.blitCalls);
         EXPECT_TRUE(s.unchanged());
     }
     // Glyphs of exactly 256 MiB are asked for (here SDL is made to refuse

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/blit_p.h"
 #include "draw/polygons_p.h"
 #include "interpose.h"
 #include "pelgra_draw.h"
@@ -103,7 +104,7 @@ TEST(TexturedHLine, OnePiecePerPatternPeriod)
         const char *what;
         Sint16 x1, x2, y;
         SDL_Rect clip;
-        long blits;
+        long pieces;
         int from, to;  // written columns from .. to - 1
     };
     const SDL_Rect full{0, 0, 20, 6};
@@ -112,7 +113,7 @@ TEST(TexturedHLine, OnePiecePerPatternPeriod)
         {"reversed", 9, 2, 1, full, 3, 2, 9},
         {"within one period", 0, 3, 2, full, 1, 0, 3},
         {"exactly one period", 4, 8, 2, full, 1, 4, 8},
-        {"ends coincide", 5, 5, 3, full, 1, 5, 5},
+        {"ends coincide", 5, 5, 3, full, 0, 5, 5},  // an empty piece locks nothing
         // A span cut by the clip's right edge fills the clip's last column.
         {"clipped both sides", -300, 300, 4, SDL_Rect{5, 0, 10, 6}, 3, 5, 15},
         {"clipped on the right", 2, 300, 5, full, 5, 2, 20},
@@ -124,11 +125,12 @@ TEST(TexturedHLine, OnePiecePerPatternPeriod)
     const Pattern pat(kPlain, 4, 4, 83);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TestSurface s(kPlain, 20, 6, 84);
+        // Each piece that copies a pixel locks the target once.
+        TestSurface s(kPlain, 20, 6, 84, mustLock());
         s.setClip(c.clip.x, c.clip.y, c.clip.w, c.clip.h);
         InterposeScope scope;
         EXPECT_EQ(0, _texturedHLine(s, c.x1, c.x2, c.y, pat, 0, 0));
-        EXPECT_EQ(c.blits, interpose.blitCalls);
+        EXPECT_EQ(c.pieces, interpose.lockCalls);
         EXPECT_EQ(rowsOf(c.from, c.to, c.y, c.y), s.changedPixels());
         for (int x = c.from; x < c.to; ++x)
             ASSERT_EQ(patternAt(pat, x, c.y, 0, 0), s.pixel(x, c.y)) << "column " << x;
@@ -164,9 +166,10 @@ TEST(TexturedPolygon, PatternIsAnchoredByTheOffsets)
     }
 }
 
-// Every pixel arrives by an SDL blit, so the pattern's per-pixel alpha and
-// its colour key decide how it lands: the result equals blitting each
-// covered pixel's pattern pixel alone, on every target format.
+// Every pixel is copied by the blit rules, so the pattern's per-pixel alpha
+// and its colour key decide how it lands: the result equals copying each
+// covered pixel's pattern pixel alone, on every target format. (That the
+// rules are SDL's is shown by draw_blit_rules_test.)
 TEST(TexturedPolygon, PatternAlphaAndColourKeyApply)
 {
     const Sint16 vx[] = {2, 13, 13, 2}, vy[] = {1, 1, 9, 9};  // covers columns 2..12, rows 1..9
@@ -184,8 +187,8 @@ TEST(TexturedPolygon, PatternAlphaAndColourKeyApply)
             for (const auto &p : rowsOf(2, 13, 1, 9)) {
                 const int px = wrapMod(int64_t(p.first) - 3, pat->s->w), py = wrapMod(int64_t(p.second) - 2, pat->s->h);
                 keySeen |= pat == &keyed && pat->at(px, py) == key;
-                SDL_Rect src{Sint16(px), Sint16(py), 1, 1}, dst{Sint16(p.first), Sint16(p.second), 0, 0};
-                SDL_UpperBlit(*pat, &src, b, &dst);
+                const SDL_Rect src{Sint16(px), Sint16(py), 1, 1};
+                EXPECT_EQ(0, pelgra::SurfaceCopier(b).copy(*pat, src, Sint16(p.first), Sint16(p.second)));
             }
             EXPECT_TRUE(pat == &alpha || keySeen);
             for (int y = 0; y < 12; ++y)
@@ -218,7 +221,6 @@ TEST(TexturedPolygon, RejectsAndBadInput)
             EXPECT_EQ(-1, texturedPolygon(s, vx, vy, 3, empty, 0, 0));
             EXPECT_EQ(-1, _texturedHLine(s, 0, 11, 3, empty, 0, 0));
         }
-        EXPECT_EQ(0, interpose.blitCalls);
         EXPECT_EQ(0, interpose.allocCalls);
         EXPECT_EQ(capacity, pelgra::intersectionCapacity());
         EXPECT_TRUE(s.unchanged());
@@ -242,7 +244,6 @@ TEST(TexturedPolygon, RejectsAndBadInput)
         SCOPED_TRACE(c.what);
         InterposeScope scope;
         EXPECT_EQ(0, texturedPolygon(s, c.vx, c.vy, 3, pat, 0, 0));
-        EXPECT_EQ(0, interpose.blitCalls);
         EXPECT_TRUE(s.unchanged());
     }
 }
@@ -264,7 +265,6 @@ TEST(TexturedPolygon, FailedBufferGrowthDrawsNothing)
     InterposeScope scope;
     interpose.failAllocsFrom = 1;
     EXPECT_EQ(-1, texturedPolygon(s, bx.data(), by.data(), capacity + 1, pat, 0, 0));
-    EXPECT_EQ(0, interpose.blitCalls);
     EXPECT_TRUE(s.unchanged());
     EXPECT_EQ(capacity, pelgra::intersectionCapacity());
     EXPECT_EQ(kept, pelgra::intersectionBuffer());
@@ -272,16 +272,18 @@ TEST(TexturedPolygon, FailedBufferGrowthDrawsNothing)
     EXPECT_FALSE(s.changedPixels().empty());
 }
 
-// No lock of its own: SDL's blit locks a surface that needs it.
-TEST(TexturedPolygon, TakesNoLockOfItsOwn)
+// Each piece locks the target for its copy, as SDL's blit did, and SDL's
+// blit itself is never called.
+TEST(TexturedPolygon, LocksTheTargetForEachPiece)
 {
     TestSurface s(kPlain, 12, 10, 95, mustLock());
     const Pattern pat(kPlain, 3, 3, 96);
     const Sint16 vx[] = {0, 11, 6}, vy[] = {0, 1, 9};
     InterposeScope scope;
     EXPECT_EQ(0, texturedPolygon(s, vx, vy, 3, pat, 0, 0));
-    EXPECT_EQ(0, interpose.lockCalls);
-    EXPECT_GT(interpose.blitCalls, 0);
+    EXPECT_GT(interpose.lockCalls, 0);
+    EXPECT_EQ(interpose.lockCalls, interpose.unlockCalls);
+    EXPECT_EQ(0, interpose.blitCalls);
     EXPECT_FALSE(s.changedPixels().empty());
     EXPECT_TRUE(s.unchangedOutsideClip());
 }

@@ -3,7 +3,8 @@
 // against their reference paths (see fastpath_harness.h).
 #include <gtest/gtest.h>
 
-#include "draw/fastpaths_p.h"
+#include "draw/lines_p.h"
+#include "draw/spans_p.h"
 #include "fastpath_harness.h"
 #include "pelgra_draw.h"
 
@@ -91,36 +92,42 @@ TEST(FastPathExact, AntialiasedLines)
 }
 
 // A fast path that is never taken would pass every comparison above; each
-// must serve the formats it is written for, at every level that has it.
-TEST(FastPathExact, FastPathsServeTheirFormats)
+// must be the one chosen for the formats it is written for, at every level
+// that has it.
+TEST(FastPathExact, PathsServeTheirFormats)
 {
+    using namespace pelgra;
     struct Expect {
         const char *format;
-        PathLevel fill, blend, walk;  // lowest level that serves it
+        FillFn fill[4];  // at Reference, Scalar, SSE2, AVX2
+        BlendFn blend[4];
+        OpaqueWalkFn walk;
+        AaWalkFn aa;
     };
-    const PathLevel none = PathLevel(99);
     const Expect table[] = {
-        {"pal8", PathLevel::Scalar, PathLevel::Scalar, PathLevel::Scalar},
-        {"rgb565", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
-        {"argb1555", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
-        {"rgba4444", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
-        {"rgb888", none, none, PathLevel::Scalar},
-        {"argb8888", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
-        {"xrgb8888", PathLevel::Sse2, PathLevel::Scalar, PathLevel::Scalar},
+        {"pal8", {fill_rect, fill_rect_8, fill_rect_8, fill_rect_8},
+         {blend_rect, blend_rect_pal8, blend_rect_pal8, blend_rect_pal8}, walk_line_8, walk_aaline_mapped},
+        {"rgb565", {fill_rect, fill_rect, fill_rect_sse2, fill_rect_avx2},
+         {blend_rect, blend_rect_16, blend_rect_16_sse2, blend_rect_16_avx2}, walk_line_16, walk_aaline_mapped},
+        {"rgba4444", {fill_rect, fill_rect, fill_rect_sse2, fill_rect_avx2},
+         {blend_rect, blend_rect_16, blend_rect_16_sse2, blend_rect_16_avx2}, walk_line_16, walk_aaline_mapped},
+        {"rgb888", {fill_rect, fill_rect, fill_rect, fill_rect}, {blend_rect, blend_rect, blend_rect, blend_rect},
+         walk_line_24, walk_aaline_mapped},
+        {"argb8888", {fill_rect, fill_rect, fill_rect_sse2, fill_rect_avx2},
+         {blend_rect, blend_rect_8888, blend_rect_8888_sse2, blend_rect_8888_avx2}, walk_line_32, walk_aaline_8888},
+        {"xrgb8888", {fill_rect, fill_rect, fill_rect_sse2, fill_rect_avx2},
+         {blend_rect, blend_rect_8888, blend_rect_8888_sse2, blend_rect_8888_avx2}, walk_line_32, walk_aaline_8888},
     };
     for (const Expect &e : table) {
-        TestSurface s(formatNamed(e.format), 40, 4, 1);
-        for (PathLevel level : {PathLevel::Reference, PathLevel::Scalar, PathLevel::Sse2, PathLevel::Avx2}) {
-            if (level > pelgra::cpuPathLevel())
-                continue;
-            SCOPED_TRACE(std::string(e.format) + " level " + std::to_string(int(level)));
-            LevelScope scope(level);
-            const bool on = level != PathLevel::Reference;
-            EXPECT_EQ(on && level >= e.fill, pelgra::storeRectFast(s, 1, 0, 38, 3, 0));
-            EXPECT_EQ(on && level >= e.fill, pelgra::storeRowFast(s.row(1), s.bpp(), 0, 30));
-            EXPECT_EQ(on && level >= e.blend, pelgra::blendRectFast(s, 1, 0, 38, 3, 0, 77));
-            EXPECT_EQ(on && level >= e.walk, pelgra::opaqueWalkFast(s, 0, 0, 39, 3, 0));
-            EXPECT_EQ(on && level >= e.walk, pelgra::aaWalkFast(s, 0, 0, 39, 3, 1, 0x11223380));
+        TestSurface s(formatNamed(e.format), 4, 4, 1);
+        const Formats formats = formatsOf(s.get()->format);
+        for (int level = 0; level <= int(cpuPathLevel()); ++level) {
+            SCOPED_TRACE(std::string(e.format) + " level " + std::to_string(level));
+            const PathLevel l = PathLevel(level);
+            EXPECT_EQ(e.fill[level], choosePath(kFillPaths, formats, l));
+            EXPECT_EQ(e.blend[level], choosePath(kBlendPaths, formats, l));
+            EXPECT_EQ(level == 0 ? walk_line : e.walk, choosePath(kLineWalkPaths, formats, l));
+            EXPECT_EQ(level == 0 ? walk_aaline : e.aa, choosePath(kAalineWalkPaths, formats, l));
         }
     }
 }

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "fastpath_harness.h"
-#include "filters/simd_p.h"
+#include "filters/filters_p.h"
 #include "pelgra_filters.h"
 #include "surfaces.h"
 
@@ -158,7 +158,7 @@ void runFilter(const Filter &f, long salt)
     const std::vector<PathLevel> levels = simdLevels();
     std::vector<unsigned char> pristine, reference, arena;
     for (long n = cases.first; n < cases.last; ++n) {
-        Rng rng(uint64_t(salt) << 40 ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
+        Rng rng(uint64_t(salt) << 40 ^ uint64_t(n) * pelgra::SplitMix64::kGamma);
         const unsigned length = randomLength(rng);
         const Args args = randomArgs(rng);
         // One arena holds every buffer, so overlaps are real and any stray
@@ -222,7 +222,7 @@ TEST_P(FilterFastPath, MatchesTheReferenceLoop)
     runFilter(f, long(GetParam()) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FilterFastPath, ::testing::Range<std::size_t>(0, 27),
+INSTANTIATE_TEST_SUITE_P(All, FilterFastPath, ::testing::Range<std::size_t>(0, filters().size()),
                          [](const ::testing::TestParamInfo<std::size_t> &info) {
                              return std::string(filters()[info.param].name);
                          });
@@ -391,7 +391,7 @@ TEST(FilterFastPathNormalizeLinear, EveryByteUnderEdgeArguments)
         if (!check(extremes[i], rng, -long(i) - 1))
             return;
     for (long n = 0; n < kCases; ++n) {
-        Rng caseRng(uint64_t(n) * 0x9E3779B97F4A7C15ull + 5);
+        Rng caseRng(uint64_t(n) * pelgra::SplitMix64::kGamma + 5);
         Range r;
         if (caseRng.range(0, 7) == 0) {
             r = {int(caseRng.u32()), int(caseRng.u32()), int(caseRng.u32()), int(caseRng.u32())};
@@ -401,5 +401,34 @@ TEST(FilterFastPathNormalizeLinear, EveryByteUnderEdgeArguments)
         }
         if (!check(r, caseRng, n))
             return;
+    }
+}
+
+// Every filter's kernels are taken at every SIMD level on buffers apart and
+// in place, doing every whole step of the buffer, and none is taken at the
+// reference level or for a dest that starts within a step after a source.
+TEST(FilterPaths, EveryFilterTakesItsKernels)
+{
+    using namespace pelgra;
+    std::vector<unsigned char> bytes(512, 0x5A);
+    unsigned char *a = bytes.data(), *b = a + 128, *d = a + 256;
+    FilterConstants k;
+    k.bits = 3;
+    k.factor = 2;
+    for (int level = 0; level <= int(cpuPathLevel()); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LevelScope scope{PathLevel(level)};
+        // 100 bytes hold 96 of whole 16- or 32-byte steps.
+        const unsigned whole = level >= int(PathLevel::Sse2) ? 96 : 0;
+        for (int f = 0; f < kTwoSourceFilters; ++f) {
+            EXPECT_EQ(whole, fastTwoSource(TwoSourceFilter(f), a, b, d, 100)) << "two-source filter " << f;
+            EXPECT_EQ(whole, fastTwoSource(TwoSourceFilter(f), a, b, a, 100)) << "two-source filter " << f;
+            EXPECT_EQ(0u, fastTwoSource(TwoSourceFilter(f), a, b, b + 4, 100)) << "two-source filter " << f;
+        }
+        for (int f = 0; f < kOneSourceFilters; ++f) {
+            EXPECT_EQ(whole, fastOneSource(OneSourceFilter(f), a, d, 100, k)) << "one-source filter " << f;
+            EXPECT_EQ(whole, fastOneSource(OneSourceFilter(f), a, a, 100, k)) << "one-source filter " << f;
+            EXPECT_EQ(0u, fastOneSource(OneSourceFilter(f), a, a + 12, 100, k)) << "one-source filter " << f;
+        }
     }
 }

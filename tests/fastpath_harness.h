@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 #include "surfaces.h"
 
 namespace pgtest {
@@ -59,7 +59,7 @@ void forEachCase(const char *salt, long cases, Body body)
     const CaseRange run = casesToRun(cases);
     const uint64_t base = std::hash<std::string>{}(salt);
     for (long n = run.first; n < run.last; ++n) {
-        Rng rng(base ^ uint64_t(n) * 0x9E3779B97F4A7C15ull);
+        Rng rng(base ^ uint64_t(n) * pelgra::SplitMix64::kGamma);
         if (!body(n, rng))
             return;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/polygons_p.h"
 #include "fastpath_harness.h"
 #include "pelgra_draw.h"
 
@@ -36,3 +37,41 @@ TEST(FastPathExact, FilledPolygons)
     });
 }
 
+
+// The fill and the sort each take their fast path where it serves: the
+// carried quotients for polygons their state holds on a surface that needs
+// no lock, the plain fast spans for taller edges or more vertices, and the
+// reference through hlineColor on a surface that must be locked.
+TEST(FastPathExact, PolygonPathsServeTheirCalls)
+{
+    using namespace pelgra;
+    TestSurface plain(formatNamed("xrgb8888"), 8, 8, 1), locked(formatNamed("xrgb8888"), 8, 8, 1, mustLock());
+    const Sint16 vx[] = {0, 7, 3}, vy[] = {0, 2, 7}, tallY[] = {-20000, 2, 20000};
+    std::vector<Sint16> manyX(65), manyY(65);
+    for (int i = 0; i < 65; ++i) {
+        manyX[std::size_t(i)] = Sint16(i % 8);
+        manyY[std::size_t(i)] = Sint16(i % 5);
+    }
+    Sint32 buffer[65];
+    struct Expect {
+        SDL_Surface *dst;
+        const Sint16 *vx, *vy;
+        int n;
+        PolygonFillFn fast;
+    };
+    const Expect table[] = {
+        {plain, vx, vy, 3, fill_polygon_carried},
+        {plain, vx, tallY, 3, fill_polygon_spans},
+        {plain, manyX.data(), manyY.data(), 65, fill_polygon_spans},
+        {locked, vx, vy, 3, fill_polygon},
+    };
+    for (int level = 0; level <= int(cpuPathLevel()); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        for (const Expect &e : table)
+            EXPECT_EQ(level == 0 ? fill_polygon : e.fast,
+                      choosePath(kPolygonFillPaths, Formats::Any, PathLevel(level), e.dst, e.vx, e.vy, e.n, buffer,
+                                 Uint32(0x11223344)));
+        EXPECT_EQ(level == 0 ? sort_intersections : sort_intersections_by_value,
+                  choosePath(kSortPaths, Formats::Any, PathLevel(level)));
+    }
+}

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "fastpath_harness.h"
+#include "transform/rotate_p.h"
+#include "transform/zoom_p.h"
 #include "pelgra_transform.h"
 
 using namespace pgtest;
@@ -270,4 +272,51 @@ TEST(RotateFastPath, WholeRotationsMatchTheReference)
             for (int smooth : {0, 1})
                 expectSameResults([&] { return rotozoomSurface(src.surface, angle, zoom, smooth); },
                                   std::to_string(angle) + " " + std::to_string(zoom) + " " + std::to_string(smooth));
+}
+
+// Each zoom and rotation takes its fast path where it serves: the
+// interpolating zoom's bands for sources 2 to 16384 pixels wide, the
+// rotation's row kernels for sources whose byte offsets fit 32 bits.
+TEST(TransformFastPath, PathsServeTheirCalls)
+{
+    using namespace pelgra;
+    Rng rng(9);
+    Image narrow(1, 4, 0, rng), wide(40, 4, 0, rng), target(80, 8, 0, rng);
+    // A column table of a 2x enlargement of a source w wide, as
+    // zoomSurfaceRGBA lays it out.
+    const auto columns = [](int sw, int dw) {
+        std::vector<int> t(std::size_t(dw) + 1, 0);
+        const int step = int(65536.0 * (sw - 1) / dw);
+        for (std::size_t i = 1; i < t.size(); ++i)
+            t[i] = (t[i - 1] & 0xFFFF) + step;
+        return t;
+    };
+    std::vector<int> tx = columns(40, 80), ty(9, 0x8000), txNarrow = columns(1, 80);
+    const Mapping m(40, 4, 80, 8, 40, 4, 30000, 50000);
+    // Rows that overlap (pitch below the row's bytes) cannot be addressed
+    // by the kernels' offsets; the choice reads no pixel.
+    SDL_Surface *overlapping = SDL_CreateRGBSurfaceFrom(wide.bytes.data(), 40, 4, 32, 100, 0xFF, 0xFF00, 0xFF0000, 0);
+    ASSERT_NE(nullptr, overlapping);
+    for (int level = 0; level <= int(cpuPathLevel()); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const PathLevel l = PathLevel(level);
+        const ZoomFn nearest[] = {zoom_nearest, zoom_nearest_rows, zoom_nearest_rows, zoom_nearest_avx2};
+        const ZoomFn smooth[] = {zoom_smooth, zoom_smooth_rows, zoom_smooth_sse2, zoom_smooth_avx2};
+        EXPECT_EQ(nearest[level], choosePath(kZoomNearestPaths, Formats::Any, l, wide.surface, target.surface,
+                                             tx.data(), ty.data(), false, true));
+        EXPECT_EQ(smooth[level], choosePath(kZoomSmoothPaths, Formats::Any, l, wide.surface, target.surface, tx.data(),
+                                            ty.data(), true, false));
+        EXPECT_EQ(level == 0 ? zoom_smooth : zoom_smooth_rows,
+                  choosePath(kZoomSmoothPaths, Formats::Any, l, narrow.surface, target.surface, txNarrow.data(),
+                             ty.data(), false, false));
+        const RotateNearestFn turnNearest[] = {rotate_nearest, rotate_nearest, rotate_nearest, rotate_nearest_avx2};
+        const RotateSmoothFn turnSmooth[] = {rotate_smooth, rotate_smooth, rotate_smooth_sse2, rotate_smooth_avx2};
+        EXPECT_EQ(turnNearest[level],
+                  choosePath(kRotateNearestPaths, Formats::Any, l, wide.surface, target.surface, m, true, false));
+        EXPECT_EQ(turnSmooth[level], choosePath(kRotateSmoothPaths, Formats::Any, l, wide.surface, target.surface, m));
+        EXPECT_EQ(rotate_nearest,
+                  choosePath(kRotateNearestPaths, Formats::Any, l, overlapping, target.surface, m, false, false));
+        EXPECT_EQ(rotate_smooth, choosePath(kRotateSmoothPaths, Formats::Any, l, overlapping, target.surface, m));
+    }
+    SDL_FreeSurface(overlapping);
 }

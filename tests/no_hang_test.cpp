@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "draw/pathlevel_p.h"
+#include "core/pathlevel_p.h"
 #include "draw/polygons_p.h"
 #include "pelgra_draw.h"
 #include "surfaces.h"

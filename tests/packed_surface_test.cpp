@@ -101,8 +101,9 @@ TEST(PackedSurface, DrawingWritesNothing)
     }
 }
 
-// The refusal comes first: no glyph surface, no buffer, no blit. Bad
-// arguments are still bad.
+// The refusal comes first: no glyph surface, no buffer, no copy. Bad
+// arguments are still bad. Nothing is read from a packed pattern either
+// (one byte a pixel would read past its rows).
 TEST(PackedSurface, TextAndTexturedPolygonsRefuseBeforeAnyBlit)
 {
     TestSurface pattern(formatNamed("argb8888"), 4, 4, 7);
@@ -121,6 +122,14 @@ TEST(PackedSurface, TextAndTexturedPolygonsRefuseBeforeAnyBlit)
         EXPECT_EQ(0, interpose.createSurfaceCalls);
         EXPECT_EQ(0, interpose.allocCalls);
         EXPECT_TRUE(s.unchanged());
+
+        SdlPacked packedPattern(depth, 9, 3, 30 + uint64_t(depth));
+        ASSERT_NE(nullptr, packedPattern.get());
+        TestSurface target(formatNamed("argb8888"), 48, 32, 8);
+        target.snapshot();
+        EXPECT_EQ(0, texturedPolygon(target, vx, vy, 3, packedPattern.get(), 0, 0));
+        EXPECT_EQ(0, _texturedHLine(target, 0, 47, 5, packedPattern.get(), 0, 0));
+        EXPECT_TRUE(target.unchanged());
     }
 }
 

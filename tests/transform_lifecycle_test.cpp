@@ -7,9 +7,12 @@
 #include <functional>
 #include <limits>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "interpose.h"
+#include "probes.h"
 #include "surfaces.h"
 #include "transform_testing.h"
 
@@ -132,8 +135,13 @@ TEST(TransformLifecycle, HostileSizesFactorsAndAnglesEndInNullOrAValidSurface)
     // 40000 x 1 is wider than SDL_CreateRGBSurface allows (its 16-bit form
     // cannot be copied) but SDL_CreateRGBSurfaceFrom makes it.
     const Size sizes[] = {{1, 1}, {1, 300}, {300, 1}, {16383, 1}, {40000, 1}};
+    const bool wide = makesWideSurfaces();
+    if (!wide)
+        std::printf("SDL here makes no surface 16384 pixels wide or wider: those sizes are left out\n");
     for (const char *name : {"argb8888", "pal8", "rgb565"})
         for (const Size &sz : sizes) {
+            if (sz.w >= 16384 && !wide)
+                continue;
             SCOPED_TRACE(std::string(name) + " " + std::to_string(sz.w) + "x" + std::to_string(sz.h));
             TestSurface src(formatNamed(name), sz.w, sz.h, 6);
             InterposeScope scope;

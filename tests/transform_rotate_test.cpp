@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "probes.h"
 #include "surfaces.h"
 #include "transform_testing.h"
 
@@ -279,6 +280,8 @@ TEST(Rotozoom, WidePositionsWrapButStayInsideTheSource)
 {
     // Caller-made surfaces wider than 32767 pixels: positions wrap in 32
     // bits and every read is still tested against the source.
+    if (!makesWideSurfaces())
+        GTEST_SKIP() << "SDL here makes no surface 16384 pixels wide or wider";
     TestSurface wide(formatNamed("pal8"), 40000, 2, 90), dst(formatNamed("pal8"), 64, 4, 91);
     const Rotation r{-20, 1, 3 << 16, 700 << 16};
     transformSurfaceY(wide, dst, r.centerX, r.centerY, r.sinStep, r.cosStep);

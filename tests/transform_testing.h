@@ -17,6 +17,7 @@
 
 #include "SDL.h"
 #include "pelgra_transform.h"
+#include "probes.h"
 #include "surfaces.h"
 
 namespace pgtest {
@@ -142,8 +143,10 @@ inline ::testing::AssertionResult hasResultSettings(const SDL_Surface *result, c
             return ::testing::AssertionFailure() << "no SDL_SRCALPHA 255";
         return ::testing::AssertionSuccess();
     }
-    if ((result->flags & SDL_SRCCOLORKEY) == 0 || (result->flags & SDL_RLEACCELOK) == 0 ||
-        f->colorkey != source->format->colorkey)
+    // As this SDL keys a fresh surface with the library's call: SDL 1.2s
+    // differ in the flags they keep and the keys they accept.
+    const KeyResult want = colorKeyOnFreshSurface(SDL_SRCCOLORKEY | SDL_RLEACCEL, source->format->colorkey);
+    if ((result->flags & (SDL_SRCCOLORKEY | SDL_RLEACCELOK)) != want.flags || f->colorkey != want.key)
         return ::testing::AssertionFailure() << "colour key not set to " << source->format->colorkey;
     const SDL_Palette *a = f->palette, *b = source->format->palette;
     if (a->ncolors != b->ncolors || std::memcmp(a->colors, b->colors, sizeof(SDL_Color) * b->ncolors) != 0)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "interpose.h"
+#include "probes.h"
 #include "surfaces.h"
 #include "transform_testing.h"
 
@@ -197,6 +198,8 @@ TEST(ZoomRGBA, StepsBeyond16Point16AreRefused)
     // Wider than SDL_CreateRGBSurface allows, as SDL_CreateRGBSurfaceFrom
     // makes them. A source more than 32767 (8 bits: 65535) times the
     // target's width has no 16.16 step, with or without interpolation.
+    if (!makesWideSurfaces())
+        GTEST_SKIP() << "SDL here makes no surface 16384 pixels wide or wider";
     struct Case {
         const char *format;
         int sw;

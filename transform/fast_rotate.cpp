@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: Zlib
-// Fast paths of the 32-bit rotation (rotate.cpp has the reference): whole
-// target rows go to the kernels of simd_p.h, which take the same source
+// Fast paths of the 32-bit rotation (rotate.cpp has the reference,
+// rotate_p.h the paths): whole target rows go to the kernels of simd_p.h, which take the same source
 // positions as the reference (the same wrapping sums, lane by lane) and
 // hand back to its per-pixel work whatever they do not serve themselves.
-#include "draw/pathlevel_p.h"
+#include "transform/rotate_p.h"
 #include "transform/simd_p.h"
-#include "transform/transform_p.h"
 
 namespace pelgra {
 
@@ -23,16 +22,22 @@ void rotate_smooth_pixels(const RotateRow &row, int32_t first, int32_t count)
                           row.y + Uint32(k) * row.sinStep);
 }
 
-namespace {
-
-using RowKernel = void (*)(const RotateRow &);
-
 // The kernels address the source with 32-bit byte offsets.
-bool offsetsFit(const SDL_Surface *src)
+bool rotateOffsetsFit(const SDL_Surface *src, SDL_Surface *, const Mapping &)
 {
     return src->w > 0 && src->h > 0 && int64_t(src->w) * 4 <= src->pitch &&
            int64_t(src->h) * src->pitch <= INT32_MAX;
 }
+
+bool rotateOffsetsFit(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool, bool)
+{
+    return rotateOffsetsFit(src, dst, m);
+}
+
+#if PELGRA_X86_SIMD
+namespace {
+
+using RowKernel = void (*)(const RotateRow &);
 
 void runRows(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY, RowKernel kernel)
 {
@@ -46,29 +51,21 @@ void runRows(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool fl
 
 } // namespace
 
-bool transformNearestFast(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY)
+void rotate_nearest_avx2(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY)
 {
-#if PELGRA_X86_SIMD
-    if (activePathLevel() >= PathLevel::Avx2 && offsetsFit(src)) {
-        runRows(src, dst, m, flipX, flipY, rotate_nearest_row_avx2);
-        return true;
-    }
-#endif
-    (void)src, (void)dst, (void)m, (void)flipX, (void)flipY;
-    return false;
+    runRows(src, dst, m, flipX, flipY, rotate_nearest_row_avx2);
 }
 
-bool transformSmoothFast(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m)
+void rotate_smooth_sse2(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m)
 {
-#if PELGRA_X86_SIMD
-    const PathLevel level = activePathLevel();
-    if (level >= PathLevel::Sse2 && offsetsFit(src)) {
-        runRows(src, dst, m, false, false, level >= PathLevel::Avx2 ? rotate_smooth_row_avx2 : rotate_smooth_row_sse2);
-        return true;
-    }
-#endif
-    (void)src, (void)dst, (void)m;
-    return false;
+    runRows(src, dst, m, false, false, rotate_smooth_row_sse2);
 }
+
+void rotate_smooth_avx2(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m)
+{
+    runRows(src, dst, m, false, false, rotate_smooth_row_avx2);
+}
+
+#endif
 
 } // namespace pelgra

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // Fast paths of the 32-bit zoom (zoom.cpp has the reference and the step
-// tables): rows addressed once instead of per pixel, the mirroring decided
+// tables, zoom_p.h the paths): rows addressed once instead of per pixel, the mirroring decided
 // once per call, and the target rows that read one source row made once,
 // since they get the same bytes (the scalar loop copies the first of them,
 // the AVX2 kernel stores each result into all of them).
@@ -13,9 +13,8 @@
 // An enlargement reads every source row for two or more target rows, so
 // this does the work along rows once instead of twice per target row. The
 // rows are kept on the stack, for bands of at most kBand target columns.
-#include "draw/pathlevel_p.h"
 #include "transform/simd_p.h"
-#include "transform/transform_p.h"
+#include "transform/zoom_p.h"
 
 namespace pelgra {
 namespace {
@@ -49,7 +48,21 @@ void smoothRow(const Uint8 *row0, const Uint8 *row1, Uint8 *out, const int *tx, 
     }
 }
 
-void smoothScalar(const SDL_Surface *src, SDL_Surface *dst, const int *tx, const int *ty, bool flipX, bool flipY)
+// Entry x of the column table becomes the source column of target column x,
+// each read before the entry after it is overwritten.
+void nearestColumns(int *tx, int32_t sw, int32_t dw, bool flipX)
+{
+    int32_t i = 0;
+    for (int32_t x = 0; x < dw; ++x) {
+        const int32_t advance = tx[x + 1] >> 16;
+        tx[x] = flipX ? sw - 1 - i : i;
+        i += advance;
+    }
+}
+
+} // namespace
+
+void zoom_smooth_rows(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
 {
     const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
     int32_t j = 0;
@@ -63,6 +76,7 @@ void smoothScalar(const SDL_Surface *src, SDL_Surface *dst, const int *tx, const
 }
 
 #if PELGRA_X86_SIMD
+namespace {
 
 constexpr int32_t kBand = 1024;
 
@@ -125,44 +139,74 @@ void smoothBands(const SDL_Surface *src, SDL_Surface *dst, const uint32_t *pos, 
     }
 }
 
-#endif
+// The column table rewritten in place as the source positions the
+// kernels take: entry x, read before the entry after it is overwritten,
+// becomes the fraction of column x above its byte offset in the row.
+void smoothInBands(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY,
+                   AcrossFn across, DownFn down)
+{
+    Uint32 *pos = reinterpret_cast<Uint32 *>(tx);
+    Uint32 i = 0;
+    for (int32_t x = 0; x < dst->w; ++x) {
+        const Uint32 advance = Uint32(tx[x + 1] >> 16);
+        pos[x] = Uint32(tx[x] & 0xFFFF) << 16 | i * 4;
+        i += advance;
+    }
+    smoothBands(src, dst, pos, ty, flipX, flipY, across, down);
+}
 
 } // namespace
 
-bool zoomNearestFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
+// Byte offsets into a row must fit 16 bits, and a source one pixel wide has
+// no right neighbour to read. The steps keep the last column's right
+// neighbour inside; should they not, the scalar rows clamp it.
+bool zoomBandsServe(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *, bool, bool)
 {
-    const PathLevel level = activePathLevel();
-    if (level < PathLevel::Scalar)
+    const int32_t sw = src->w, dw = dst->w;
+    if (sw < 2 || sw > 16384)
         return false;
+    int32_t last = 0;
+    for (int32_t x = 1; x < dw; ++x)
+        last += tx[x] >> 16;
+    return last + 1 < sw;
+}
+
+void zoom_smooth_sse2(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
+{
+    smoothInBands(src, dst, tx, ty, flipX, flipY, zoom_across_sse2, zoom_down_sse2);
+}
+
+void zoom_smooth_avx2(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
+{
+    smoothInBands(src, dst, tx, ty, flipX, flipY, zoom_across_avx2, zoom_down_avx2);
+}
+
+// Target rows that read one source row are made together.
+void zoom_nearest_avx2(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
+{
     const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
     // Entry 1 is the step itself: exactly two pixels halve the row.
     const bool halves = dw > 1 && tx[1] == 0x20000;
-    // The column table is the reference's own, spent by this call: entry x
-    // becomes the source column of target column x, read before the entry
-    // after it is overwritten.
-    int32_t i = 0;
-    for (int32_t x = 0; x < dw; ++x) {
-        const int32_t advance = tx[x + 1] >> 16;
-        tx[x] = flipX ? sw - 1 - i : i;
-        i += advance;
+    nearestColumns(tx, sw, dw, flipX);
+    int32_t j = 0;
+    for (int32_t y = 0; y < dh;) {
+        int32_t rows = 1;
+        while (y + rows < dh && (ty[y + rows] >> 16) == 0)
+            ++rows;
+        zoom_nearest_rows_avx2(rowAddress(src, flipY ? sh - 1 - j : j), sw, rowAddress(dst, y), dst->pitch, rows, tx,
+                               dw, halves);
+        y += rows;
+        if (y < dh)
+            j += ty[y] >> 16;
     }
-#if PELGRA_X86_SIMD
-    if (level >= PathLevel::Avx2) {
-        // Target rows that read one source row are made together.
-        int32_t j = 0;
-        for (int32_t y = 0; y < dh;) {
-            int32_t rows = 1;
-            while (y + rows < dh && (ty[y + rows] >> 16) == 0)
-                ++rows;
-            zoom_nearest_rows_avx2(rowAddress(src, flipY ? sh - 1 - j : j), sw, rowAddress(dst, y), dst->pitch, rows,
-                                   tx, dw, halves);
-            y += rows;
-            if (y < dh)
-                j += ty[y] >> 16;
-        }
-        return true;
-    }
+}
+
 #endif
+
+void zoom_nearest_rows(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
+{
+    const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
+    nearestColumns(tx, sw, dw, flipX);
     int32_t j = 0, previous = -1;
     for (int32_t y = 0; y < dh; ++y) {
         const int32_t row = flipY ? sh - 1 - j : j;
@@ -174,44 +218,6 @@ bool zoomNearestFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const in
         previous = row;
         j += ty[y + 1] >> 16;
     }
-    return true;
-}
-
-bool zoomSmoothFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
-{
-    const PathLevel level = activePathLevel();
-    if (level < PathLevel::Scalar)
-        return false;
-#if PELGRA_X86_SIMD
-    const int32_t sw = src->w, dw = dst->w;
-    // Byte offsets into a row must fit 16 bits; a source one pixel wide has
-    // no right neighbour to read.
-    if (level >= PathLevel::Sse2 && sw >= 2 && sw <= 16384) {
-        // The steps keep the last column's right neighbour inside; should
-        // they not, the scalar rows below clamp it.
-        int32_t last = 0;
-        for (int32_t x = 1; x < dw; ++x)
-            last += tx[x] >> 16;
-        if (last + 1 < sw) {
-            // Entry x becomes the source position of target column x as
-            // the kernels take it, read before the entry after it is
-            // overwritten.
-            Uint32 *pos = reinterpret_cast<Uint32 *>(tx);
-            Uint32 i = 0;
-            for (int32_t x = 0; x < dw; ++x) {
-                const Uint32 advance = Uint32(tx[x + 1] >> 16);
-                pos[x] = Uint32(tx[x] & 0xFFFF) << 16 | i * 4;
-                i += advance;
-            }
-            const bool avx2 = level >= PathLevel::Avx2;
-            smoothBands(src, dst, pos, ty, flipX, flipY, avx2 ? zoom_across_avx2 : zoom_across_sse2,
-                        avx2 ? zoom_down_avx2 : zoom_down_sse2);
-            return true;
-        }
-    }
-#endif
-    smoothScalar(src, dst, tx, ty, flipX, flipY);
-    return true;
 }
 
 } // namespace pelgra

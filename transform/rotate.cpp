@@ -28,7 +28,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "transform/transform_p.h"
+#include "transform/rotate_p.h"
 
 namespace pelgra {
 namespace {
@@ -76,19 +76,6 @@ Neighbours neighbours(const SDL_Surface *src, int32_t xs, int32_t ys)
     return {a, b, b, b};
 }
 
-void transformNearestRGBA(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY)
-{
-    forEachPosition(m, dst->w, dst->h, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {
-        rotateNearestPixel(src, pixelRGBA(dst, x, y), X, Y, flipX, flipY);
-    });
-}
-
-void transformSmoothRGBA(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m)
-{
-    forEachPosition(m, dst->w, dst->h,
-                    [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) { rotateSmoothPixel(src, pixelRGBA(dst, x, y), X, Y); });
-}
-
 // Whether the mapping of every target pixel fits 32 bits, so that nothing
 // wraps. The mapping is affine, so the corners bound it.
 bool positionsFit(int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t centerX, int32_t centerY,
@@ -111,8 +98,8 @@ void rotateNearestPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y, 
 {
     const int32_t sw = src->w, sh = src->h;
     // 64 bits: sw - 1 - xs overflows int for the widest sources.
-    const int64_t xs = flipX ? int64_t(sw) - 1 - wholePart(X) : wholePart(X);
-    const int64_t ys = flipY ? int64_t(sh) - 1 - wholePart(Y) : wholePart(Y);
+    const int64_t xs = flipX ? int64_t(sw) - 1 - fx16Whole(X) : fx16Whole(X);
+    const int64_t ys = flipY ? int64_t(sh) - 1 - fx16Whole(Y) : fx16Whole(Y);
     if (xs >= 0 && xs < sw && ys >= 0 && ys < sh) {
         const ColorRGBA c = loadRGBA(src, int32_t(xs), int32_t(ys));
         std::memcpy(out, &c, 4);
@@ -121,12 +108,25 @@ void rotateNearestPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y, 
 
 void rotateSmoothPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y)
 {
-    const int32_t xs = wholePart(X), ys = wholePart(Y);
+    const int32_t xs = fx16Whole(X), ys = fx16Whole(Y);
     if (xs < -1 || xs >= src->w || ys < -1 || ys >= src->h)
         return;
     const Neighbours n = neighbours(src, xs, ys);
-    const ColorRGBA c = bilinear(n.c00, n.c01, n.c10, n.c11, fraction(X), fraction(Y));
+    const ColorRGBA c = bilinear(n.c00, n.c01, n.c10, n.c11, fx16Fraction(X), fx16Fraction(Y));
     std::memcpy(out, &c, 4);
+}
+
+void rotate_nearest(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY)
+{
+    forEachPosition(m, dst->w, dst->h, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {
+        rotateNearestPixel(src, pixelRGBA(dst, x, y), X, Y, flipX, flipY);
+    });
+}
+
+void rotate_smooth(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m)
+{
+    forEachPosition(m, dst->w, dst->h,
+                    [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) { rotateSmoothPixel(src, pixelRGBA(dst, x, y), X, Y); });
 }
 
 } // namespace pelgra
@@ -142,12 +142,10 @@ void transformSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int centerX, int c
     if (src->w <= 0 || src->h <= 0 || dst->w <= 0 || dst->h <= 0)
         return;
     const Mapping m(src->w, src->h, dst->w, dst->h, centerX, centerY, sinStep, cosStep);
-    if (smooth) {
-        if (!transformSmoothFast(src, dst, m))
-            transformSmoothRGBA(src, dst, m);
-    } else if (!transformNearestFast(src, dst, m, flipX != 0, flipY != 0)) {
-        transformNearestRGBA(src, dst, m, flipX != 0, flipY != 0);
-    }
+    if (smooth)
+        runPath(kRotateSmoothPaths, Formats::Any, src, dst, m);
+    else
+        runPath(kRotateNearestPaths, Formats::Any, src, dst, m, flipX != 0, flipY != 0);
 }
 
 void transformSurfaceY(SDL_Surface *src, SDL_Surface *dst, int centerX, int centerY, int sinStep,
@@ -161,7 +159,7 @@ void transformSurfaceY(SDL_Surface *src, SDL_Surface *dst, int centerX, int cent
         return;
     const Mapping m(sw, sh, dw, dh, centerX, centerY, sinStep, cosStep);
     forEachPosition(m, dw, dh, [&](int32_t x, int32_t y, Uint32 X, Uint32 Y) {
-        const int32_t xs = wholePart(X), ys = wholePart(Y);
+        const int32_t xs = fx16Whole(X), ys = fx16Whole(Y);
         if (xs >= 0 && xs < sw && ys >= 0 && ys < sh)
             *pixelY(dst, x, y) = *pixelY(src, xs, ys);
     });

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/fixed_p.h"
+#include "core/memory_p.h"
 #include "pelgra_transform.h"
 
 namespace pelgra {
@@ -36,18 +38,10 @@ struct ColorRGBA {
 // One 8-bit pixel: a palette index, copied or averaged as a number.
 typedef Uint8 ColorY;
 
-// Row and pixel addresses in ptrdiff_t: rows of a large surface lie beyond
-// 2^31 bytes. Surfaces made with SDL_CreateRGBSurfaceFrom may have any
-// alignment, hence memcpy.
-inline Uint8 *rowAddress(const SDL_Surface *s, int32_t y)
-{
-    return static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
-}
-
-inline Uint8 *pixelRGBA(const SDL_Surface *s, int32_t x, int32_t y)
-{
-    return rowAddress(s, y) + std::ptrdiff_t(x) * 4;
-}
+// Pixel addresses (core/memory_p.h): 32-bit pixels whatever the format
+// says, as the routines are only handed 32- and 8-bit surfaces. Surfaces
+// made with SDL_CreateRGBSurfaceFrom may have any alignment, hence memcpy.
+inline Uint8 *pixelRGBA(const SDL_Surface *s, int32_t x, int32_t y) { return pixelAddress(s, x, y, 4); }
 
 inline ColorRGBA loadRGBA(const SDL_Surface *s, int32_t x, int32_t y)
 {
@@ -61,10 +55,7 @@ inline void storeRGBA(SDL_Surface *s, int32_t x, int32_t y, ColorRGBA c)
     std::memcpy(pixelRGBA(s, x, y), &c, 4);
 }
 
-inline ColorY *pixelY(const SDL_Surface *s, int32_t x, int32_t y)
-{
-    return rowAddress(s, y) + x;
-}
+inline ColorY *pixelY(const SDL_Surface *s, int32_t x, int32_t y) { return pixelAddress(s, x, y, 1); }
 
 // ---- Numbers -------------------------------------------------------------
 
@@ -152,12 +143,6 @@ private:
     bool locked_ = false;
 };
 
-// Fast paths of the 32-bit zoom loops (fast_zoom.cpp), on the reference's
-// step tables; false when none serves and the reference must run. Both use
-// up the column table tx (it is rewritten).
-bool zoomNearestFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY);
-bool zoomSmoothFast(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY);
-
 // ---- Rotation ------------------------------------------------------------
 
 // The source position of target pixel (0, 0) of a rotation, and the steps,
@@ -175,18 +160,10 @@ struct Mapping {
     }
 };
 
-inline int32_t wholePart(Uint32 v) { return int32_t(v) >> 16; }
-inline int32_t fraction(Uint32 v) { return int32_t(v & 0xFFFF); }
-
 // One target pixel of the 32-bit rotation at source position (X, Y), stored
 // at out or, where the rules write nothing there, left alone.
 void rotateNearestPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y, bool flipX, bool flipY);
 void rotateSmoothPixel(const SDL_Surface *src, Uint8 *out, Uint32 X, Uint32 Y);
-
-// Fast paths of the 32-bit rotation (fast_rotate.cpp); false when none
-// serves and the reference must run.
-bool transformNearestFast(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m, bool flipX, bool flipY);
-bool transformSmoothFast(const SDL_Surface *src, SDL_Surface *dst, const Mapping &m);
 
 // The plain zoom of an opened working source by magnitudes zoomX, zoomY
 // (mirrored where flipX, flipY): zoomSurface after its sign handling, also

@@ -26,7 +26,7 @@
 // mirror nor interpolate.
 #include <cstdlib>
 
-#include "transform/transform_p.h"
+#include "transform/zoom_p.h"
 
 namespace pelgra {
 namespace {
@@ -80,8 +80,9 @@ void fillStepsY(int *table, Uint32 step, int32_t n)
     }
 }
 
-void zoomNearestRGBA(const SDL_Surface *src, SDL_Surface *dst, const int *tx, const int *ty, bool flipX,
-                     bool flipY)
+} // namespace
+
+void zoom_nearest(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
 {
     const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
     int32_t j = 0;
@@ -96,8 +97,7 @@ void zoomNearestRGBA(const SDL_Surface *src, SDL_Surface *dst, const int *tx, co
     }
 }
 
-void zoomSmoothRGBA(const SDL_Surface *src, SDL_Surface *dst, const int *tx, const int *ty, bool flipX,
-                    bool flipY)
+void zoom_smooth(const SDL_Surface *src, SDL_Surface *dst, int *tx, const int *ty, bool flipX, bool flipY)
 {
     const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
     int32_t j = 0;
@@ -117,8 +117,6 @@ void zoomSmoothRGBA(const SDL_Surface *src, SDL_Surface *dst, const int *tx, con
         j += ty[y + 1] >> 16;
     }
 }
-
-} // namespace
 
 SDL_Surface *zoomWorkingSource(WorkingSurfaces &work, double zoomX, double zoomY, bool flipX, bool flipY,
                                bool smooth)
@@ -158,12 +156,10 @@ int zoomSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int flipX, int flipY, in
         return -1;
     fillStepsRGBA(t.x, sx, dw);
     fillStepsRGBA(t.y, sy, dh);
-    if (smooth) {
-        if (!zoomSmoothFast(src, dst, t.x, t.y, flipX != 0, flipY != 0))
-            zoomSmoothRGBA(src, dst, t.x, t.y, flipX != 0, flipY != 0);
-    } else if (!zoomNearestFast(src, dst, t.x, t.y, flipX != 0, flipY != 0)) {
-        zoomNearestRGBA(src, dst, t.x, t.y, flipX != 0, flipY != 0);
-    }
+    if (smooth)
+        runPath(kZoomSmoothPaths, Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
+    else
+        runPath(kZoomNearestPaths, Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
     return 0;
 }
 

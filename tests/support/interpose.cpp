@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "lockcheck.h"
+
 extern "C" {
 int __real_SDL_LockSurface(SDL_Surface *);
 void __real_SDL_UnlockSurface(SDL_Surface *);
@@ -45,13 +47,17 @@ int __wrap_SDL_LockSurface(SDL_Surface *s)
             --interpose.failLocks;
         return -1;
     }
+    int result = 0;
+    if (pgtest::lockHook(s, &result))
+        return result;
     return __real_SDL_LockSurface(s);
 }
 
 void __wrap_SDL_UnlockSurface(SDL_Surface *s)
 {
     ++interpose.unlockCalls;
-    __real_SDL_UnlockSurface(s);
+    if (!pgtest::unlockHook(s))
+        __real_SDL_UnlockSurface(s);
 }
 
 SDL_Surface *__wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int depth, Uint32 r, Uint32 g,

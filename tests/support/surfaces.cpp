@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include "surfaces.h"
 
+#include "lockcheck.h"
+
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -77,18 +79,20 @@ TestSurface::TestSurface(const Format &fmt, int w, int h, uint64_t seed, Surface
         }
         SDL_SetColors(surface_, colors, 0, 256);
     }
-    if (opt.mustLock) {
-        surface_->offset = kGuard;
-        surface_->pixels = buffer_.data();
-    }
+    if (opt.mustLock && !requireLock(surface_, rows_, buffer_.data()))
+        throw std::runtime_error("too many must-lock surfaces at once");
     snapshot();
 }
 
 TestSurface::~TestSurface()
 {
-    if (surface_ != nullptr)
+    if (surface_ != nullptr) {
+        forgetLock(surface_);
         SDL_FreeSurface(surface_);
+    }
 }
+
+int TestSurface::lockDepth() const { return pgtest::lockDepth(surface_); }
 
 void TestSurface::setClip(int x, int y, int w, int h)
 {

@@ -13,20 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "SDL.h"
+#include "core/splitmix64_p.h"
 
 namespace pgtest {
 
 // splitmix64: the same sequence on every compiler and library.
 class Rng {
 public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit Rng(uint64_t seed) : gen_(seed) {}
+    uint64_t next() { return gen_.next(); }
     uint32_t u32() { return uint32_t(next() >> 32); }
     uint8_t u8() { return uint8_t(next() >> 56); }
     // Uniform in lo..hi inclusive.
@@ -38,7 +33,7 @@ public:
     int16_t hostile16(int32_t edgeA = 0, int32_t edgeB = 0);
 
 private:
-    uint64_t state_;
+    pelgra::SplitMix64 gen_;
 };
 
 struct Format {
@@ -72,10 +67,10 @@ inline SurfaceOptions mustLock()
 }
 
 // A surface whose pixels live in a buffer with random guard bytes before the
-// first row and after the last one. With mustLock, the surface has a
-// non-zero `offset`: SDL adds it to `pixels` on lock and removes it on
-// unlock, so a writer that forgets to lock lands in the guard bytes before
-// the first row, where the checks see it.
+// first row and after the last one. With mustLock, SDL_MUSTLOCK holds and
+// the rows are reachable only under a lock taken through SDL_LockSurface
+// (lockcheck.h): a writer that forgets to lock lands in the guard bytes
+// before the first row, where the checks see it, on every SDL 1.2.
 class TestSurface {
 public:
     TestSurface(const Format &fmt, int w, int h, uint64_t seed, SurfaceOptions opt = {});
@@ -89,6 +84,8 @@ public:
     int w() const { return w_; }
     int h() const { return h_; }
     int pitch() const { return pitch_; }
+    // Locks held on a must-lock surface (-1 for the others).
+    int lockDepth() const;
 
     void setClip(int x, int y, int w, int h);  // through SDL_SetClipRect
     void setClipRaw(Sint16 x, Sint16 y, Uint16 w, Uint16 h);  // unintersected

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Zlib
-// The instruction-set level of the fast paths, shared by every subsystem
-// that has them.
+// The instruction-set levels of the fast paths, shared by every family that
+// has them.
 //
-// The level is the best one this CPU runs (SSE2 is the x86-64 baseline,
-// AVX2 is taken when the CPU and the OS support it), found once. Nothing else
-// chooses it in the library; tests and benchmarks, which link the objects,
-// may lower it to compare every level with the reference paths.
-#ifndef PELGRA_DRAW_PATHLEVEL_P_H
-#define PELGRA_DRAW_PATHLEVEL_P_H
+// The level in use is the best one this CPU runs (SSE2 is the x86-64
+// baseline, AVX2 is taken when the CPU and the OS support it), found once.
+// Nothing in the library lowers it; tests and benchmarks, which link the
+// objects, may, to compare every level with the reference paths.
+#ifndef PELGRA_CORE_PATHLEVEL_P_H
+#define PELGRA_CORE_PATHLEVEL_P_H
 
 // Set where the SSE2 and AVX2 kernels are built: x86-64, or 32-bit x86
 // compiled with SSE2.
@@ -17,7 +17,7 @@
 
 namespace pelgra {
 
-// Ordered: a row of a level runs at every higher level.
+// Ordered: a path of a level runs at every higher level.
 enum class PathLevel : int {
     Reference = 0,  // no fast path at all
     Scalar = 1,     // format-specialised loops in plain C++

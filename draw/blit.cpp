@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: Zlib
+// The library's own surface copy, with SDL 1.2.15's rules (blit_p.h).
+#include "draw/blit_p.h"
+
+#include <cstring>
+
+#include "draw/pixels_p.h"
+
+namespace pelgra {
+namespace {
+
+using namespace blitrules;
+
+
+// Channels in 8-bit units, as SDL widens them: the channel's bits moved to
+// the top of the byte, the low bits left 0.
+struct Rgba {
+    Uint32 r, g, b, a;
+};
+
+Uint32 shiftRight(Uint32 v, unsigned n) { return n < 32 ? v >> n : 0; }
+Uint32 shiftLeft(Uint32 v, unsigned n) { return n < 32 ? v << n : 0; }
+
+Uint32 widen(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss)
+{
+    return shiftLeft(shiftRight(pixel & mask, shift), loss);
+}
+
+Rgba unpack(const SDL_PixelFormat *f, Uint32 pixel)
+{
+    return Rgba{widen(pixel, f->Rmask, f->Rshift, f->Rloss), widen(pixel, f->Gmask, f->Gshift, f->Gloss),
+                widen(pixel, f->Bmask, f->Bshift, f->Bloss), widen(pixel, f->Amask, f->Ashift, f->Aloss)};
+}
+
+Uint32 narrow(Uint32 v, Uint32 mask, Uint8 shift, Uint8 loss)
+{
+    return shiftLeft(shiftRight(v, loss), shift) & mask;
+}
+
+Uint32 pack(const SDL_PixelFormat *f, Uint32 r, Uint32 g, Uint32 b, Uint32 a)
+{
+    return narrow(r, f->Rmask, f->Rshift, f->Rloss) | narrow(g, f->Gmask, f->Gshift, f->Gloss) |
+           narrow(b, f->Bmask, f->Bshift, f->Bloss) | narrow(a, f->Amask, f->Ashift, f->Aloss);
+}
+
+Uint32 loadPixel(const Uint8 *p, int bpp)
+{
+    switch (bpp) {
+    case 1: return *p;
+    case 2: return load16(p);
+    case 3: return Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16;
+    default: return load32(p);
+    }
+}
+
+Uint32 mix(Uint32 d, Uint32 s, Uint32 a)
+{
+    return Uint32(int32_t(d) + ((int32_t(s) - int32_t(d)) * int32_t(a) >> 8));
+}
+
+// SDL's nearest palette entry: the first of the least squared distance.
+Uint8 nearestIndex(const SDL_Palette *pal, Uint32 r, Uint32 g, Uint32 b)
+{
+    Uint32 best = ~0u;
+    Uint8 index = 0;
+    for (int i = 0; i < pal->ncolors; ++i) {
+        const int dr = int(pal->colors[i].r) - int(r), dg = int(pal->colors[i].g) - int(g),
+                  db = int(pal->colors[i].b) - int(b);
+        const Uint32 dist = Uint32(dr * dr + dg * dg + db * db);
+        if (dist < best) {
+            index = Uint8(i);
+            if (dist == 0)
+                break;
+            best = dist;
+        }
+    }
+    return index;
+}
+
+
+bool samePalette(const SDL_Palette *a, const SDL_Palette *b)
+{
+    return a->ncolors <= b->ncolors && std::memcmp(a->colors, b->colors, std::size_t(a->ncolors) * sizeof(SDL_Color)) == 0;
+}
+
+void makePlan(Plan &p, const SDL_Surface *src, const SDL_Surface *dst)
+{
+    const SDL_PixelFormat *sf = src->format, *df = dst->format;
+    p.sf = sf;
+    p.df = df;
+    p.sbpp = sf->BytesPerPixel;
+    p.dbpp = df->BytesPerPixel;
+    p.alpha = sf->alpha;
+    p.key = sf->colorkey;
+    const bool keyed = (src->flags & SDL_SRCCOLORKEY) != 0;
+    const bool alphaOn = (src->flags & SDL_SRCALPHA) != 0 && (sf->alpha != 255 || sf->Amask != 0);
+    if (alphaOn)
+        p.mode = sf->Amask != 0 ? Mode::PixelAlpha : keyed ? Mode::SurfaceAlphaKey : Mode::SurfaceAlpha;
+    else
+        p.mode = keyed ? Mode::Key : Mode::Copy;
+    if (p.sbpp == 1) {
+        p.keyMask = 0xFF;
+    } else {
+        p.keyMask = ~sf->Amask;
+    }
+    p.key &= p.keyMask;
+    p.unsupported = p.sbpp == 1 && p.dbpp == 1 && (p.mode == Mode::SurfaceAlpha || p.mode == Mode::SurfaceAlphaKey);
+    p.copyAlpha = df->Amask != 0 ? Uint32(sf->alpha) : 0;
+    if (p.sbpp == 1 && p.dbpp == 1) {
+        p.sameBytes = samePalette(sf->palette, df->palette);
+        for (int i = 0; i < 256; ++i) {
+            const SDL_Color c = paletteColor(sf, Uint32(i));
+            p.toIndex[i] = nearestIndex(df->palette, c.r, c.g, c.b);
+        }
+    } else if (p.sbpp == 1) {
+        for (int i = 0; i < 256; ++i) {
+            const SDL_Color c = paletteColor(sf, Uint32(i));
+            p.fromIndex[i] = pack(df, c.r, c.g, c.b, p.copyAlpha);
+        }
+    } else if (p.dbpp == 1) {
+        for (int i = 0; i < 256; ++i) {
+            Uint32 r = Uint32(i) & 0xE0, g = Uint32(i) << 3 & 0xE0, b = (Uint32(i) & 3) * 0x55;
+            r |= r >> 3 | r >> 6;
+            g |= g >> 3 | g >> 6;
+            p.toIndex[i] = nearestIndex(df->palette, r, g, b);
+        }
+    } else {
+        // SDL 1.2.15 takes two formats for one when their depth, red and
+        // alpha masks agree, and copies bgr565 pixels into bgr555 as they
+        // are; here every mask must agree.
+        p.sameBytes = sf->BitsPerPixel == df->BitsPerPixel && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask &&
+                      sf->Bmask == df->Bmask && sf->Amask == df->Amask;
+        // 8-bit alpha on top, green in the second byte, and the channel of
+        // the lowest byte also lowest in the 16-bit target.
+        const bool to16 = sf->BytesPerPixel == 4 && sf->Amask == 0xFF000000 && sf->Gmask == 0xFF00 &&
+                          df->BytesPerPixel == 2 &&
+                          ((sf->Bmask == 0xFF && df->Bmask == 0x1F) || (sf->Rmask == 0xFF && df->Rmask == 0x1F));
+        if (sf->BytesPerPixel == 4 && df->BytesPerPixel == 4 && sf->Amask == 0xFF000000 && sf->Rmask == df->Rmask &&
+            sf->Gmask == df->Gmask && sf->Bmask == df->Bmask)
+            p.pixelRule = PixelRule::SameMasks;
+        else if (to16 && df->Gmask == 0x7E0)
+            p.pixelRule = PixelRule::To565;
+        else if (to16 && df->Gmask == 0x3E0)
+            p.pixelRule = PixelRule::To555;
+        if (p.sameBytes && p.sbpp == 2 && df->Gmask == 0x7E0)
+            p.surfaceRule = SurfaceRule::Same565;
+        else if (p.sameBytes && p.sbpp == 2 && df->Gmask == 0x3E0)
+            p.surfaceRule = SurfaceRule::Same555;
+        else if (p.sbpp == 4 && p.dbpp == 4 && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask &&
+                 sf->Bmask == df->Bmask && (sf->Rmask | sf->Gmask | sf->Bmask) == 0xFFFFFF)
+            p.surfaceRule = SurfaceRule::SameMasks32;
+        // Between 16-bit surfaces of one format, and with run-length
+        // acceleration between any two of one format, SDL copies keyed
+        // pixels whole, bits outside the channels included.
+        p.rawKeyed = p.sameBytes && (p.sbpp == 2 || (src->flags & (SDL_RLEACCELOK | SDL_RLEACCEL)) != 0);
+        auto byteMask = [](Uint32 m) { return m == 0xFF || m == 0xFF00 || m == 0xFF0000 || m == 0xFF000000; };
+        p.expand565 = sf->BytesPerPixel == 2 && sf->Rmask == 0xF800 && sf->Gmask == 0x07E0 && sf->Bmask == 0x001F &&
+                      df->BytesPerPixel == 4 && byteMask(df->Rmask) && byteMask(df->Gmask) && byteMask(df->Bmask) &&
+                      byteMask(df->Amask);
+    }
+}
+
+Uint32 expand(Uint32 v, Uint32 top) { return v * 255 / top; }
+// The green of a 565 pixel widened in two parts, its top three bits (in
+// the pixel's high byte) and its low three (in the low byte).
+Uint32 expandGreen565(Uint32 g) { return (g & 0x38) * 255 / 63 + (g & 7) * 255 / 63; }
+
+Uint8 index332(Uint32 r, Uint32 g, Uint32 b) { return Uint8((r >> 5) << 5 | (g >> 5) << 2 | b >> 6); }
+
+// The source pixel as channels: a palette entry, or the pixel widened.
+Rgba sourceColor(const Plan &p, Uint32 sp)
+{
+    if (p.sbpp == 1) {
+        const SDL_Color c = paletteColor(p.sf, sp);
+        return Rgba{c.r, c.g, c.b, 0};
+    }
+    return unpack(p.sf, sp);
+}
+
+Rgba targetColor(const Plan &p, Uint32 dp)
+{
+    if (p.dbpp == 1) {
+        const SDL_Color c = paletteColor(p.df, dp);
+        return Rgba{c.r, c.g, c.b, 0};
+    }
+    return unpack(p.df, dp);
+}
+
+Uint32 convertedChannels(const Plan &p, Uint32 sp)
+{
+    const Rgba s = unpack(p.sf, sp);
+    if (p.dbpp == 1)
+        return p.toIndex[index332(s.r, s.g, s.b)];
+    if (p.expand565)
+        return pack(p.df, expand(sp >> 11, 31), expandGreen565(sp >> 5 & 63), expand(sp & 31, 31), 255);
+    return pack(p.df, s.r, s.g, s.b, p.sf->Amask != 0 && p.df->Amask != 0 ? s.a : p.copyAlpha);
+}
+
+Uint32 keyConverted(const Plan &p, Uint32 sp)
+{
+    const Rgba s = unpack(p.sf, sp);
+    if (p.dbpp == 1)
+        return p.toIndex[index332(s.r, s.g, s.b)];
+    return pack(p.df, s.r, s.g, s.b, p.sf->Amask != 0 && p.df->Amask != 0 ? s.a : p.copyAlpha);
+}
+
+// The target value for a source pixel copied without blending.
+Uint32 converted(const Plan &p, Uint32 sp)
+{
+    if (p.sameBytes)
+        return sp;
+    if (p.sbpp == 1)
+        return p.dbpp == 1 ? p.toIndex[sp] : p.fromIndex[sp];
+    return convertedChannels(p, sp);
+}
+
+// SDL's blend of a channel, in unsigned 32-bit arithmetic: when s < d the
+// shifted difference keeps bit 24 set, which the packing lets spill.
+Uint32 mixUnsigned(Uint32 d, Uint32 s, Uint32 a) { return (((s - d) * a + 255) >> 8) + d; }
+
+Uint32 mixSigned(Uint32 d, Uint32 s, Uint32 a)
+{
+    return Uint32(int32_t(d) + (((int32_t(s) - int32_t(d)) * int32_t(a) + 255) >> 8));
+}
+
+// A pixel built from channels without masking them, as SDL builds it.
+Uint32 packLoose(const SDL_PixelFormat *f, Uint32 r, Uint32 g, Uint32 b, Uint32 a)
+{
+    auto part = [](Uint32 v, Uint8 loss, Uint8 shift) { return shiftLeft(shiftRight(v, loss), shift); };
+    return part(r, f->Rloss, f->Rshift) | part(g, f->Gloss, f->Gshift) | part(b, f->Bloss, f->Bshift) |
+           part(a, f->Aloss, f->Ashift);
+}
+
+// outAlpha: the target's own alpha (per-pixel alpha), or the value SDL
+// writes there (per-surface alpha).
+Uint32 blended(const Plan &p, Uint32 sp, Uint32 dp, Uint32 a, bool keepAlpha)
+{
+    const Rgba s = sourceColor(p, sp);
+    const Rgba d = targetColor(p, dp);
+    // From a palette SDL blends in signed arithmetic: nothing spills.
+    const auto m = p.sbpp == 1 ? mixSigned : mixUnsigned;
+    const Uint32 r = m(d.r, s.r, a), g = m(d.g, s.g, a), b = m(d.b, s.b, a);
+    if (p.dbpp == 1)
+        return p.toIndex[index332(r, g, b)];
+    if (p.dbpp == 3)
+        return pack(p.df, r & 0xFF, g & 0xFF, b & 0xFF, 0);
+    return packLoose(p.df, r, g, b, keepAlpha ? d.a : p.sbpp == 1 ? 0 : 255);
+}
+
+// Per-pixel alpha from an ARGB8888 source onto a 32-bit target of the same
+// colour masks: opaque pixels are copied, the target's top byte is kept.
+Uint32 blendedSameMasks(Uint32 sp, Uint32 dp, Uint32 a)
+{
+    if (a == 255)
+        return (sp & 0xFFFFFF) | (dp & 0xFF000000);
+    Uint32 out = dp & 0xFF000000;
+    for (unsigned shift = 0; shift < 24; shift += 8)
+        out |= mix(dp >> shift & 0xFF, sp >> shift & 0xFF, a) << shift;
+    return out;
+}
+
+// Per-surface alpha between two 16-bit surfaces of one format, 565 or 555,
+// on the raw pixels (bits outside the channels included): alpha 128 takes
+// the mean, any other is cut to 5 bits and blended with the channels
+// spread over a 32-bit word.
+Uint32 surfaceTo16(Uint32 sp, Uint32 dp, Uint32 alpha, bool is565)
+{
+    if (alpha == 128) {
+        const Uint32 high = is565 ? 0xF7DE : 0xFBDE, low = is565 ? 0x0821 : 0x0421;
+        return (((sp & high) + (dp & high)) >> 1) + (sp & dp & low);
+    }
+    const Uint32 spread = is565 ? 0x07E0F81F : 0x03E07C1F;
+    const Uint32 s = (sp | sp << 16) & spread;
+    Uint32 d = (dp | dp << 16) & spread;
+    d += (s - d) * (alpha >> 3) >> 5;
+    d &= spread;
+    return (d | d >> 16) & 0xFFFF;
+}
+
+// Per-surface alpha between 32-bit surfaces with the same 8-bit colour
+// channels: each channel floored, the top byte set.
+Uint32 surfaceTo32(Uint32 sp, Uint32 dp, Uint32 alpha)
+{
+    Uint32 out = 0xFF000000;
+    for (unsigned shift = 0; shift < 24; shift += 8)
+        out |= mix(dp >> shift & 0xFF, sp >> shift & 0xFF, alpha) << shift;
+    return out;
+}
+
+// Per-pixel alpha from an ARGB8888 source onto 565 or 555: the alpha cut
+// to 5 bits, the source cut to the target's channels, both spread over a
+// 32-bit word (green in the high half) and blended in one multiply.
+Uint32 blendedTo16(Uint32 sp, Uint32 dp, Uint32 a, bool is565)
+{
+    const Uint32 a5 = a >> 3;
+    const Uint32 s16 = is565 ? ((sp >> 8 & 0xF800) | (sp >> 5 & 0x7E0) | (sp >> 3 & 0x1F))
+                             : ((sp >> 9 & 0x7C00) | (sp >> 6 & 0x3E0) | (sp >> 3 & 0x1F));
+    if (a5 == 31)
+        return s16;
+    const Uint32 spread = is565 ? 0x07E0F81F : 0x03E07C1F;
+    const Uint32 s = (s16 | s16 << 16) & spread;
+    Uint32 d = (dp | dp << 16) & spread;
+    d += (s - d) * a5 >> 5;
+    d &= spread;
+    return (d | d >> 16) & 0xFFFF;
+}
+
+void copyRow(const Plan &p, const Uint8 *s, Uint8 *d, int w)
+{
+    for (int i = 0; i < w; ++i, s += p.sbpp, d += p.dbpp) {
+        const Uint32 sp = loadPixel(s, p.sbpp);
+        switch (p.mode) {
+        case Mode::Copy:
+            storePixel(d, p.dbpp, converted(p, sp));
+            break;
+        case Mode::Key:
+            if ((sp & p.keyMask) != p.key)
+                storePixel(d, p.dbpp, p.rawKeyed ? sp : p.sbpp == 1 ? converted(p, sp) : keyConverted(p, sp));
+            break;
+        case Mode::SurfaceAlphaKey:
+            if ((sp & p.keyMask) != p.key && (p.alpha != 0 || p.sbpp == 1 || p.dbpp == 1))
+                storePixel(d, p.dbpp, blended(p, sp, loadPixel(d, p.dbpp), p.alpha, false));
+            break;
+        case Mode::SurfaceAlpha:
+            switch (p.surfaceRule) {
+            case SurfaceRule::Same565: store16(d, Uint16(surfaceTo16(sp, load16(d), p.alpha, true))); break;
+            case SurfaceRule::Same555: store16(d, Uint16(surfaceTo16(sp, load16(d), p.alpha, false))); break;
+            case SurfaceRule::SameMasks32: store32(d, surfaceTo32(sp, load32(d), p.alpha)); break;
+            case SurfaceRule::Generic:
+                // Bar a palette source, SDL skips every pixel at alpha 0.
+                if (p.alpha != 0 || p.sbpp == 1 || p.dbpp == 1)
+                    storePixel(d, p.dbpp, blended(p, sp, loadPixel(d, p.dbpp), p.alpha, false));
+                break;
+            }
+            break;
+        case Mode::PixelAlpha: {
+            const Uint32 a = unpack(p.sf, sp).a;
+            if (p.pixelRule == PixelRule::SameMasks) {
+                if (a != 0)
+                    store32(d, blendedSameMasks(sp, load32(d), a));
+            } else if (p.pixelRule == PixelRule::To565 || p.pixelRule == PixelRule::To555) {
+                if (a >> 3 != 0)
+                    store16(d, Uint16(blendedTo16(sp, load16(d), a, p.pixelRule == PixelRule::To565)));
+            } else if (a != 0 || p.dbpp == 1) {
+                // Palette targets take every pixel, even a clear one, through the 3-3-2 map.
+                storePixel(d, p.dbpp, blended(p, sp, loadPixel(d, p.dbpp), a, true));
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+SurfaceCopier::SurfaceCopier(SDL_Surface *dst) : dst_(dst) {}
+
+// Glyphs of one string are different surfaces of one format and the same
+// settings: one plan serves them all.
+bool SurfaceCopier::samePlan(const SDL_Surface *src) const
+{
+    if (src == planSource_)
+        return true;
+    const SDL_PixelFormat *a = src->format, *b = planSource_->format;
+    const Uint32 modes = SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL;
+    return a->palette == nullptr && b->palette == nullptr && a->BitsPerPixel == b->BitsPerPixel &&
+           a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask &&
+           a->alpha == b->alpha && a->colorkey == b->colorkey && (src->flags & modes) == (planSource_->flags & modes);
+}
+
+int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y)
+{
+    SDL_Surface *dst = dst_;
+    if (src->locked != 0 || dst->locked != 0)
+        return -1;
+    // Pixels packed several to a byte are neither read nor written.
+    if (pixelWidth(src) == 0 || pixelWidth(dst) == 0)
+        return -1;
+    // The source rectangle within src, the target moving with its cuts.
+    int32_t sx = from.x, sy = from.y, w = from.w, h = from.h, dx = x, dy = y;
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    if (w > src->w - sx)
+        w = src->w - sx;
+    if (h > src->h - sy)
+        h = src->h - sy;
+    // The clip rectangle, within the surface.
+    const SDL_Rect &c = dst->clip_rect;
+    const int32_t cl = c.x > 0 ? c.x : 0, ct = c.y > 0 ? c.y : 0;
+    const int32_t cr = int32_t(c.x) + c.w < dst->w ? int32_t(c.x) + c.w : dst->w;
+    const int32_t cb = int32_t(c.y) + c.h < dst->h ? int32_t(c.y) + c.h : dst->h;
+    if (dx < cl) {
+        w -= cl - dx;
+        sx += cl - dx;
+        dx = cl;
+    }
+    if (dy < ct) {
+        h -= ct - dy;
+        sy += ct - dy;
+        dy = ct;
+    }
+    if (dx + w > cr)
+        w = cr - dx;
+    if (dy + h > cb)
+        h = cb - dy;
+    if (w <= 0 || h <= 0)
+        return 0;
+
+    if (planSource_ == nullptr || !samePlan(src)) {
+        plan_ = blitrules::Plan();
+        makePlan(plan_, src, dst);
+        planSource_ = src;
+    }
+    const blitrules::Plan &plan = plan_;
+    if (plan.unsupported)
+        return -1;
+    if (!lockSurface(dst))
+        return -1;
+    if (!lockSurface(src)) {
+        unlockSurface(dst);
+        return -1;
+    }
+    for (int32_t r = 0; r < h; ++r)
+        copyRow(plan, pixelAddress(src, sx, sy + r), pixelAddress(dst, dx, dy + r), int(w));
+    unlockSurface(src);
+    unlockSurface(dst);
+    return 0;
+}
+
+} // namespace pelgra

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: Zlib
+// The path tables of every operation: each row can be chosen. A row is
+// chosen for some format of its classes at its own level unless an earlier
+// row serves all of those at that level and takes every call; such a row
+// hides it, and its fast path would pass every comparison without ever
+// running. (Each table's last row being the reference is checked where the
+// table is defined.)
+#include <string>
+#include <vector>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "draw/lines_p.h"
+#include "draw/polygons_p.h"
+#include "draw/spans_p.h"
+#include "filters/filters_p.h"
+#include "surfaces.h"
+#include "transform/rotate_p.h"
+#include "transform/zoom_p.h"
+
+using pelgra::Formats;
+using pelgra::PathRow;
+
+namespace {
+
+// The classes of every test format, and of a format of none.
+const std::vector<Formats> &formatClasses()
+{
+    static const std::vector<Formats> all = [] {
+        std::vector<Formats> v{Formats::None};
+        for (const pgtest::Format &f : pgtest::allFormats()) {
+            SDL_Surface *s = SDL_CreateRGBSurface(0, 1, 1, f.bits, f.rmask, f.gmask, f.bmask, f.amask);
+            v.push_back(pelgra::formatsOf(s->format));
+            SDL_FreeSurface(s);
+        }
+        return v;
+    }();
+    return all;
+}
+
+template <class Fn, std::size_t N>
+void expectEveryRowReachable(const char *table, const PathRow<Fn> (&rows)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        bool reachable = false;
+        for (Formats formats : formatClasses()) {
+            if (!pelgra::serves(rows[i].formats, formats))
+                continue;
+            bool hidden = false;
+            for (std::size_t j = 0; j < i && !hidden; ++j)
+                hidden = rows[j].level <= rows[i].level && pelgra::serves(rows[j].formats, formats) &&
+                         rows[j].accepts == nullptr;
+            reachable = reachable || !hidden;
+        }
+        EXPECT_TRUE(reachable) << table << ": row " << i << " is never chosen";
+    }
+}
+
+} // namespace
+
+TEST(PathTables, EveryRowCanBeChosen)
+{
+    using namespace pelgra;
+    expectEveryRowReachable("kFillPaths", kFillPaths);
+    expectEveryRowReachable("kBlendPaths", kBlendPaths);
+    expectEveryRowReachable("kLineWalkPaths", kLineWalkPaths);
+    expectEveryRowReachable("kAalineWalkPaths", kAalineWalkPaths);
+    expectEveryRowReachable("kSortPaths", kSortPaths);
+    expectEveryRowReachable("kPolygonFillPaths", kPolygonFillPaths);
+    expectEveryRowReachable("kZoomNearestPaths", kZoomNearestPaths);
+    expectEveryRowReachable("kZoomSmoothPaths", kZoomSmoothPaths);
+    expectEveryRowReachable("kRotateNearestPaths", kRotateNearestPaths);
+    expectEveryRowReachable("kRotateSmoothPaths", kRotateSmoothPaths);
+    expectEveryRowReachable("kTwoSourcePaths", kTwoSourcePaths);
+    expectEveryRowReachable("kOneSourcePaths", kOneSourcePaths);
+}
+
+// A row that would hide a later one is caught.
+TEST(PathTables, AHiddenRowIsFound)
+{
+    using namespace pelgra;
+    constexpr PathRow<FillFn> shadowed[] = {
+        {Formats::Pixels32, PathLevel::Sse2, fill_rect_sse2},
+        {Formats::Bytes32, PathLevel::Avx2, fill_rect_avx2},
+        {Formats::Any, PathLevel::Reference, fill_rect},
+    };
+    EXPECT_NONFATAL_FAILURE(expectEveryRowReachable("shadowed", shadowed), "row 1 is never chosen");
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: Zlib
+// One-call probes of what the running SDL 1.2 does where implementations
+// differ. Tests decide by these, never by SDL's version, so that a fixed
+// SDL turns a skipped check back on.
+#ifndef PELGRA_TESTS_PROBES_H
+#define PELGRA_TESTS_PROBES_H
+
+#include "SDL.h"
+
+namespace pgtest {
+
+// SDL_UpperBlit blends as SDL 1.2.15 does: a per-pixel-alpha black pixel
+// over white comes out as that blit's unsigned arithmetic makes it.
+bool blitsLikeClassic();
+// SDL_CreateRGBSurfaceFrom makes a surface 16384 pixels wide.
+bool makesWideSurfaces();
+// SDL_LockSurface counts its locks in SDL_Surface::locked, and SDL's blit
+// refuses a surface so locked.
+bool countsLocks();
+
+// The flags and key SDL_SetColorKey(s, flags, key) leaves on a fresh
+// 8-bit surface: what the library's own call can be expected to leave.
+struct KeyResult {
+    Uint32 flags;
+    Uint32 key;
+};
+KeyResult colorKeyOnFreshSurface(Uint32 flags, Uint32 key);
+
+} // namespace pgtest
+
+#endif
