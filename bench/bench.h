@@ -92,6 +92,7 @@ std::vector<GrowthCase> &growthCases();
 void registerMemoryWorkloads();
 void registerDrawWorkloads();
 void registerImageWorkloads();
+void registerImageFamilyWorkloads();
 void registerGrowth();
 
 // Selects Pelgra's fast paths (true) or its reference paths (false).

@@ -375,6 +375,7 @@ int main(int argc, char **argv)
     registerMemoryWorkloads();
     registerDrawWorkloads();
     registerImageWorkloads();
+    registerImageFamilyWorkloads();
     registerGrowth();
 
     for (Case &c : cases()) {

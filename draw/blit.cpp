@@ -2,8 +2,10 @@
 // The library's own surface copy, with SDL 1.2.15's rules (blit_p.h).
 #include "draw/blit_p.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "core/saturate_p.h"
 #include "draw/pixels_p.h"
 
 namespace pelgra {
@@ -414,22 +416,76 @@ int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16
     if (w <= 0 || h <= 0)
         return 0;
 
-    if (planSource_ == nullptr || !samePlan(src)) {
-        plan_ = blitrules::Plan();
-        makePlan(plan_, src, dst);
-        planSource_ = src;
-    }
-    const blitrules::Plan &plan = plan_;
-    if (plan.unsupported)
+    const blitrules::Plan &plan = planFor(src);
+    if (plan.unsupported || !lockBoth(src))
         return -1;
-    if (!lockSurface(dst))
-        return -1;
-    if (!lockSurface(src)) {
-        unlockSurface(dst);
-        return -1;
-    }
     for (int32_t r = 0; r < h; ++r)
         copyRow(plan, pixelAddress(src, sx, sy + r), pixelAddress(dst, dx, dy + r), int(w));
+    unlockSurface(src);
+    unlockSurface(dst);
+    return 0;
+}
+
+const blitrules::Plan &SurfaceCopier::planFor(const SDL_Surface *src)
+{
+    if (planSource_ == nullptr || !samePlan(src)) {
+        plan_ = blitrules::Plan();
+        makePlan(plan_, src, dst_);
+        planSource_ = src;
+    }
+    return plan_;
+}
+
+bool SurfaceCopier::lockBoth(SDL_Surface *src)
+{
+    if (!lockSurface(dst_))
+        return false;
+    if (!lockSurface(src)) {
+        unlockSurface(dst_);
+        return false;
+    }
+    return true;
+}
+
+// ---- Enlarged copies ----------------------------------------------------
+
+int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale,
+                              const SDL_Rect &clip)
+{
+    SDL_Surface *dst = dst_;
+    if (src->locked != 0 || dst->locked != 0)
+        return -1;
+    // The target pixels to write: the squares of `from` within `clip`, the
+    // clip rectangle and the surface.
+    const SDL_Rect &c = dst->clip_rect;
+    const int64_t left = std::max({x, int64_t(clip.x), int64_t(c.x), int64_t(0)});
+    const int64_t top = std::max({y, int64_t(clip.y), int64_t(c.y), int64_t(0)});
+    const int64_t right = std::min({satAdd(x, int64_t(from.w) * scale), int64_t(clip.x) + clip.w,
+                                    int64_t(c.x) + c.w, int64_t(dst->w)});
+    const int64_t bottom = std::min({satAdd(y, int64_t(from.h) * scale), int64_t(clip.y) + clip.h,
+                                     int64_t(c.y) + c.h, int64_t(dst->h)});
+    if (scale < 1 || left >= right || top >= bottom)
+        return 0;
+
+    const blitrules::Plan &plan = planFor(src);
+    if (plan.unsupported || !lockBoth(src))
+        return -1;
+    // Within the squares, so (t - x) / scale indexes from's pixels.
+    for (int64_t ty = top; ty < bottom; ++ty) {
+        const int32_t sy = from.y + int32_t((ty - y) / scale);
+        Uint8 *d = pixelAddress(dst, int32_t(left), int32_t(ty));
+        if (scale == 1) {
+            copyRow(plan, pixelAddress(src, from.x + int32_t(left - x), sy), d, int(right - left));
+            continue;
+        }
+        for (int64_t tx = left; tx < right;) {
+            const int64_t i = (tx - x) / scale;
+            const int64_t end = std::min(right, x + (i + 1) * scale);
+            const Uint8 *s = pixelAddress(src, from.x + int32_t(i), sy);
+            for (; tx < end; ++tx, d += plan.dbpp)
+                copyRow(plan, s, d, 1);
+        }
+    }
     unlockSurface(src);
     unlockSurface(dst);
     return 0;

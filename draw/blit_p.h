@@ -12,6 +12,8 @@
 #ifndef PELGRA_DRAW_BLIT_P_H
 #define PELGRA_DRAW_BLIT_P_H
 
+#include <cstdint>
+
 #include "SDL.h"
 
 namespace pelgra {
@@ -61,8 +63,17 @@ public:
     // either surface has fewer than 8 bits per pixel.
     int copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y);
 
+    // As copy, with each pixel of `from` (which lies within src) enlarged
+    // to a scale x scale square, the square of from's pixel (i, j) having
+    // its corner at (x + i * scale, y + j * scale), and clipped also to
+    // `clip`. Every target pixel gets what copy gives it from its source
+    // pixel: at scale 1 the result is copy's, and enlarged glyphs stay crisp.
+    int copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale, const SDL_Rect &clip);
+
 private:
     bool samePlan(const SDL_Surface *src) const;
+    const blitrules::Plan &planFor(const SDL_Surface *src);
+    bool lockBoth(SDL_Surface *src);
 
     SDL_Surface *dst_;
     blitrules::Plan plan_;

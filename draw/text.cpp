@@ -33,6 +33,10 @@
 // Nothing is drawn on surfaces of fewer than 8 bits per pixel (see
 // pixelWidth): the result is 0, before a glyph is made or copied.
 //
+// The text family (text/) draws through GlyphPen: glyphs from the same
+// cache, copied by the same rules, an enlarged glyph each font pixel
+// repeated as a square.
+//
 // The font and the cache are process-wide and unguarded.
 #include "draw/blit_p.h"
 #include "draw/pixels_p.h"
@@ -95,6 +99,33 @@ bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
     return true;
 }
 
+// The glyph surface of `code`, rendered in `color`: made on first use and
+// rendered again for another colour. NULL when it cannot be made or
+// locked, or when the font's glyphs are too large for a surface.
+SDL_Surface *cachedGlyph(Uint8 code, Uint32 color)
+{
+    const int w = font.glyphWidth, h = font.glyphHeight;
+    if (w > kMaxGlyphSide || h > kMaxGlyphSide || int64_t(w) * 4 * h > kMaxGlyphBytes)
+        return nullptr;
+    Glyph &glyph = glyphCache[code];
+    if (glyph.surface == nullptr) {
+        glyph.surface = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, w, h, 32,
+                                             0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
+        if (glyph.surface == nullptr)
+            return nullptr;
+        glyph.rendered = false;
+    }
+    // A failed lock leaves the surface as it was: still unrendered, or
+    // still complete in its recorded colour.
+    if (!glyph.rendered || glyph.color != color) {
+        if (!renderGlyph(glyph.surface, code, color))
+            return nullptr;
+        glyph.color = color;
+        glyph.rendered = true;
+    }
+    return glyph.surface;
+}
+
 int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 code, Uint32 color)
 {
     const int w = font.glyphWidth, h = font.glyphHeight;
@@ -102,29 +133,52 @@ int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, U
         return 0;
     if (!visible(dst->clip_rect, x, y, w, h))
         return 0;
-    if (w > kMaxGlyphSide || h > kMaxGlyphSide || int64_t(w) * 4 * h > kMaxGlyphBytes)
+    SDL_Surface *glyph = cachedGlyph(code, color);
+    if (glyph == nullptr)
         return -1;
-    Glyph &glyph = glyphCache[code];
-    if (glyph.surface == nullptr) {
-        glyph.surface = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, w, h, 32,
-                                             0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
-        if (glyph.surface == nullptr)
-            return -1;
-        glyph.rendered = false;
-    }
-    // A failed lock leaves the surface as it was: still unrendered, or
-    // still complete in its recorded colour.
-    if (!glyph.rendered || glyph.color != color) {
-        if (!renderGlyph(glyph.surface, code, color))
-            return -1;
-        glyph.color = color;
-        glyph.rendered = true;
-    }
     const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    return copier.copy(glyph.surface, from, x, y);
+    return copier.copy(glyph, from, x, y);
 }
 
 } // namespace
+
+FontMetrics currentFontMetrics()
+{
+    return FontMetrics{font.glyphWidth, font.glyphHeight, font.bitmap == builtinFont8x8};
+}
+
+GlyphPen::GlyphPen(SDL_Surface *dst) : dst_(dst), font_(currentFontMetrics())
+{
+    // The copies lock the target themselves; a target that cannot be
+    // locked, or one of packed pixels, is found here, before anything is
+    // drawn.
+    if (pixelWidth(dst) == 0) {
+        ready_ = false;
+        return;
+    }
+    if (SDL_MUSTLOCK(dst)) {
+        ready_ = SDL_LockSurface(dst) == 0;
+        if (ready_)
+            SDL_UnlockSurface(dst);
+    }
+}
+
+int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, const SDL_Rect &clip)
+{
+    const int w = font_.glyphWidth, h = font_.glyphHeight;
+    if (w <= 0 || h <= 0 || scale < 1)
+        return 0;
+    // Nothing is made for a glyph that misses the clip.
+    const int64_t right = int64_t(clip.x) + clip.w, bottom = int64_t(clip.y) + clip.h;
+    if (x >= right || y >= bottom || x + int64_t(w) * scale <= clip.x || y + int64_t(h) * scale <= clip.y)
+        return 0;
+    SDL_Surface *glyph = cachedGlyph(code, color);
+    if (glyph == nullptr)
+        return -1;
+    const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
+    return copier_.copyScaled(glyph, from, x, y, scale, clip);
+}
+
 } // namespace pelgra
 
 using namespace pelgra;

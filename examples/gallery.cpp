@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Zlib
 // The gallery: a grid of labelled panels, one per drawing family, and a strip
 // with the same shapes on 8-, 16- and 24-bit surfaces. Every pixel, labels
-// included, comes from the library; SDL only fills the canvas, blits and
-// converts. The picture is checked against a committed hash, so nothing
-// here may depend on a clock or on random state: the "random" points come
-// from a fixed linear congruential sequence, and the little floating point
-// there is (vertices on circles and spirals) is rounded to whole pixels at
-// once.
+// included, comes from the library; SDL only fills the canvas, and the
+// gallery places its panels' surfaces with its own copy. The picture is
+// checked against a committed hash, so nothing here may depend on a clock
+// or on random state: the "random" points come from a fixed linear
+// congruential sequence, and the little floating point there is (vertices
+// on circles and spirals) is rounded to whole pixels at once.
 #include "gallery.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ constexpr int kHeaderH = 16;
 constexpr int kFooterH = 14;
 constexpr int kTitleH = 60;
 constexpr int kGridTop = kMargin + kTitleH;
-constexpr int kRows = 5;
+constexpr int kRows = 6;
 constexpr int kStripTop = kGridTop + kRows * (kPanelH + kGap);
 constexpr int kStripH = 156;
 constexpr int kWidth = 2 * kMargin + kColumns * kPanelW + (kColumns - 1) * kGap;
@@ -130,13 +130,91 @@ int starPoints(Sint16 *vx, Sint16 *vy, int cx, int cy, int points, int r1, int r
     return n;
 }
 
-// Blits a surface with its top-left corner at (x, y).
+// Straight 8-bit channels of a pixel.
+struct Rgba {
+    Uint8 r, g, b, a;
+};
+
+// Widens a channel of fewer than 8 bits by repeating its bits, as 0x1F
+// becomes 0xFF.
+Uint8 widen(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss)
+{
+    if (mask == 0)
+        return 0;
+    const Uint32 c = (pixel & mask) >> shift;
+    const int bits = 8 - loss;
+    Uint32 out = 0;
+    for (int pos = 8 - bits; pos > -bits; pos -= bits)
+        out |= pos >= 0 ? c << pos : c >> -pos;
+    return Uint8(out & 0xFF);
+}
+
+Uint32 rawPixel(const SDL_Surface *s, int x, int y)
+{
+    const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch +
+                     std::ptrdiff_t(x) * s->format->BytesPerPixel;
+    switch (s->format->BytesPerPixel) {
+    case 1: return *p;
+    case 2: { Uint16 v; std::memcpy(&v, p, 2); return v; }
+    case 3:
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+        return Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
+#else
+        return Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16;
+#endif
+    default: { Uint32 v; std::memcpy(&v, p, 4); return v; }
+    }
+}
+
+Rgba decode(const SDL_PixelFormat *f, Uint32 v)
+{
+    if (f->BytesPerPixel == 1 && f->palette != nullptr) {
+        const SDL_Color c = f->palette->colors[v < Uint32(f->palette->ncolors) ? v : 0];
+        return {c.r, c.g, c.b, 255};
+    }
+    return {widen(v, f->Rmask, f->Rshift, f->Rloss), widen(v, f->Gmask, f->Gshift, f->Gloss),
+            widen(v, f->Bmask, f->Bshift, f->Bloss), f->Amask != 0 ? widen(v, f->Amask, f->Ashift, f->Aloss) : Uint8(255)};
+}
+
+// Copies a surface with its top-left corner at (x, y) onto a 32-bit
+// surface without an alpha channel, clipped to its clip rectangle: colour
+// keys leave the target alone, per-pixel or per-surface alpha blends by
+// d + (s - d) * a / 255, rounded. The gallery does its own compositing
+// rather than SDL's blit, whose rounding differs between SDL 1.2
+// implementations, so that its hash covers only what the library draws.
 void put(SDL_Surface *dst, SDL_Surface *src, int x, int y)
 {
-    if (src == nullptr)
+    if (src == nullptr || dst->format->BytesPerPixel != 4 || SDL_LockSurface(src) != 0)
         return;
-    SDL_Rect at{Sint16(x), Sint16(y), 0, 0};
-    SDL_BlitSurface(src, nullptr, dst, &at);
+    if (SDL_LockSurface(dst) != 0) {
+        SDL_UnlockSurface(src);
+        return;
+    }
+    const SDL_PixelFormat *sf = src->format, *df = dst->format;
+    const SDL_Rect &clip = dst->clip_rect;
+    const int x0 = std::max(x, int(clip.x)), x1 = std::min(x + src->w, int(clip.x) + int(clip.w));
+    const int y0 = std::max(y, int(clip.y)), y1 = std::min(y + src->h, int(clip.y) + int(clip.h));
+    for (int ty = y0; ty < y1; ++ty) {
+        for (int tx = x0; tx < x1; ++tx) {
+            const Uint32 v = rawPixel(src, tx - x, ty - y);
+            if ((src->flags & SDL_SRCCOLORKEY) != 0 && v == sf->colorkey)
+                continue;
+            const Rgba s = decode(sf, v);
+            unsigned a = 255;
+            if ((src->flags & SDL_SRCALPHA) != 0)
+                a = sf->Amask != 0 ? s.a : sf->alpha;
+            const Rgba d = decode(df, rawPixel(dst, tx, ty));
+            const auto mix = [a](Uint8 dc, Uint8 sc) {
+                return Uint32((unsigned(dc) * (255 - a) + unsigned(sc) * a + 127) / 255);
+            };
+            const Uint32 out = (mix(d.r, s.r) >> df->Rloss) << df->Rshift | (mix(d.g, s.g) >> df->Gloss) << df->Gshift |
+                               (mix(d.b, s.b) >> df->Bloss) << df->Bshift;
+            std::memcpy(static_cast<Uint8 *>(dst->pixels) + std::ptrdiff_t(ty) * dst->pitch + std::ptrdiff_t(tx) * 4,
+                        &out, 4);
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
 }
 
 // Blits a surface centred on (cx, cy) and frees it.
@@ -419,7 +497,7 @@ void panelFilters(SDL_Surface *s, const Area &a)
     }
     const char *names[] = {"source", "negation", "threshold", "posterize"};
     for (int k = 0; k < 4; ++k) {
-        SDL_BlitSurface(src, nullptr, tile, nullptr);
+        put(tile, src, 0, 0);
         SDL_LockSurface(tile);
         for (int y = 0; y < th; ++y) {
             unsigned char *row = static_cast<unsigned char *>(tile->pixels) + y * tile->pitch;
@@ -467,6 +545,26 @@ void panelText(SDL_Surface *s, const Area &a)
         vlineColor(s, a.X(x - 4 + i), a.Y(98), a.Y(131), (hue(i * 3 / 2, 255, 150) & 0x7F7F7FFFu));
     stringColor(s, a.X(x + 2), a.Y(104), "opaque ink, alpha 255", rgba(kWhite));
     stringColor(s, a.X(x + 2), a.Y(118), "translucent ink, alpha 96", rgba(kWhite, 96));
+}
+
+// UTF-8 text: a paragraph wrapped and centred in a box, code page 437
+// reached by code point, and glyphs enlarged.
+void panelUtf8Text(SDL_Surface *s, const Area &a)
+{
+    const SDL_Rect box{a.X(7), a.Y(7), 172, 50};
+    rectangleColor(s, Sint16(box.x - 2), Sint16(box.y - 2), Sint16(box.x + box.w + 1), Sint16(box.y + box.h + 1),
+                   rgba(kPanelEdge));
+    pelgra_text_box(s, &box, "UTF-8 text, wrapped at spaces to the width of its box, and centred.", rgba(kWhite),
+                    PELGRA_TEXT_CENTER | PELGRA_TEXT_MIDDLE);
+    // Box drawing, pictographs, Greek, signs and accents, by code point.
+    pelgra_text(s, a.X(7), a.Y(66),
+                "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x98\xBA\xE2\x99\xA5\xE2\x99\xAA "
+                "\xCE\xB1\xCE\xB2\xCF\x80\xCE\xA3 \xC2\xBD\xE2\x89\xA4\xE2\x88\x9E\n"
+                "\xE2\x95\x9A\xE2\x95\x90\xE2\x95\x9D Gr\xC3\xBC\xC3\x9F" "e, \xC3\xA9t\xC3\xA9 \xC2\xBF?",
+                rgba(kCyan));
+    const SDL_Rect big{a.X(7), a.Y(86), 172, 46};
+    pelgra_text_box(s, &big, "3x \xE2\x96\x88\xE2\x96\x93\xE2\x96\x92\xE2\x96\x91", rgba(kAmber),
+                    PELGRA_TEXT_SCALE(3) | PELGRA_TEXT_CENTER | PELGRA_TEXT_MIDDLE);
 }
 
 // A fine pattern that aliases badly when sampled: one-pixel circles three
@@ -569,6 +667,94 @@ void panelRotate(SDL_Surface *s, const Area &a)
     SDL_FreeSurface(sprite);
 }
 
+// ---- Image functions ------------------------------------------------------
+
+// A 9 x 9 picture of four colours without anti-aliasing, as pixel art is
+// drawn: a heart with a highlight, on a dark ground.
+SDL_Surface *makePixelArt()
+{
+    static const char *const rows[] = {
+        ".........", ".RR...RR.", "RWRR.RRRR", "RWRRRRRRR", "RRRRRRRRR",
+        ".RRRRRRR.", "..RRRRR..", "...RRR...", "....R....",
+    };
+    SDL_Surface *p = newSurface32(9, 9);
+    if (p == nullptr)
+        return nullptr;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const char c = rows[y][x];
+            pixelColor(p, Sint16(x), Sint16(y), rgba(c == 'R' ? 0xE53935 : c == 'W' ? 0xFFF3E0 : 0x263238));
+        }
+    return p;
+}
+
+// The same small picture through every scaler, six times as large.
+void panelScalers(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *art = makePixelArt();
+    SDL_Surface *tile = newSurface32(54, 54);
+    struct Scaler {
+        int filter;
+        const char *name;
+    };
+    const Scaler scalers[] = {
+        {PELGRA_FILTER_NEAREST, "nearest"},   {PELGRA_FILTER_BILINEAR, "bilinear"},
+        {PELGRA_FILTER_BICUBIC, "bicubic"},   {PELGRA_FILTER_LANCZOS3, "Lanczos-3"},
+        {PELGRA_FILTER_BOX, "box"},           {PELGRA_FILTER_SCALE2X, "Scale2x"},
+        {PELGRA_FILTER_SCALE3X, "Scale3x"},   {PELGRA_FILTER_SHARP_BILINEAR, "sharp"},
+    };
+    for (int k = 0; k < 8 && art != nullptr && tile != nullptr; ++k) {
+        const int x = a.x + 14 + (k % 4) * 92, y = a.y + 3 + (k / 4) * 67;
+        pelgra_scale(art, tile, scalers[k].filter);
+        put(s, tile, x, y);
+        labelCentred(s, x + 27, y + 57, scalers[k].name, rgba(kApiInk));
+    }
+    if (tile != nullptr)
+        SDL_FreeSurface(tile);
+    if (art != nullptr)
+        SDL_FreeSurface(art);
+}
+
+// Quarter turns on the top row, flips below: lossless, every pixel kept.
+void panelTurns(SDL_Surface *s, const Area &a)
+{
+    SDL_Surface *sprite = makeSprite(40);
+    if (sprite == nullptr)
+        return;
+    const char *names[] = {"90", "180", "270", "flip h", "flip v", "both"};
+    for (int k = 0; k < 6; ++k) {
+        const int cx = a.x + 32 + (k % 3) * 61, cy = a.y + 26 + (k / 3) * 66;
+        SDL_Surface *r = k < 3 ? pelgra_rotate90(sprite, k + 1) : pelgra_flip(sprite, k != 4, k != 3);
+        putCentred(s, r, cx, cy);
+        labelCentred(s, cx, cy + 24, names[k], rgba(kApiInk));
+    }
+    SDL_FreeSurface(sprite);
+}
+
+// The sprite, blurred by a 5 x 5 kernel, and its Sobel edges (of every
+// channel, alpha included, so that only the edges stay opaque).
+void panelConvolution(SDL_Surface *s, const Area &a)
+{
+    const Area checks{a.x + 4, a.y + 14, a.w - 8, 92};
+    checkerboard(s, checks, 8);
+    static const Sint16 blur[25] = {1, 4, 6, 4, 1, 4, 16, 24, 16, 4, 6, 24, 36, 24, 6,
+                                    4, 16, 24, 16, 4, 1, 4, 6, 4, 1};
+    const char *names[] = {"sprite", "blur 5x5", "Sobel"};
+    SDL_Surface *sprite = makeSprite(48), *out = makeSprite(48);
+    for (int k = 0; k < 3 && sprite != nullptr && out != nullptr; ++k) {
+        if (k == 1)
+            pelgra_convolve_surface(sprite, out, blur, 5, 5, 256, 0);
+        else if (k == 2)
+            pelgra_sobel_surface(sprite, out);
+        const int x = a.x + 8 + k * 59;
+        put(s, k == 0 ? sprite : out, x, a.y + 36);
+        labelCentred(s, x + 24, a.y + 112, names[k], rgba(kApiInk));
+    }
+    for (SDL_Surface *t : {sprite, out})
+        if (t != nullptr)
+            SDL_FreeSurface(t);
+}
+
 // ---- The depth strip ------------------------------------------------------
 
 // The same small scene, drawn onto a surface of any depth.
@@ -626,7 +812,7 @@ void drawStrip(SDL_Surface *s)
     stringColor(s, Sint16(x0 + 6), Sint16(y0 + 4), "The same shapes on 8-, 16- and 24-bit surfaces",
                 rgba(kTitleInk));
     stringColor(s, Sint16(x0 + 6), Sint16(y0 + kStripH - 11),
-                "drawn in each depth, then blitted here by SDL", rgba(kApiInk));
+                "drawn in each depth, then copied here", rgba(kApiInk));
 
     const struct {
         int bits;
@@ -681,6 +867,11 @@ const Panel kPanels[] = {
     {"Zoom 3x, bilinear", "zoomSurface, smooth 1", panelZoomSmooth, 1},
     {"Mirrored zoom", "zoomSurface(-x, -y)", panelMirror, 1},
     {"Rotated and zoomed", "rotozoomSurface", panelRotate, 1},
+
+    {"Scalers, 6x", "pelgra_scale", panelScalers, 2},
+    {"Quarter turns, flips", "pelgra_rotate90 _flip", panelTurns, 1},
+    {"Convolution, edges", "pelgra_convolve _sobel", panelConvolution, 1},
+    {"Text: UTF-8 in boxes", "pelgra_text_box", panelUtf8Text, 1},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)

@@ -9,7 +9,9 @@
 
 #include "pelgra_draw.h"
 #include "pelgra_filters.h"
+#include "pelgra_image.h"
 #include "pelgra_pacing.h"
+#include "pelgra_text.h"
 #include "pelgra_transform.h"
 
 #endif

@@ -22,6 +22,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/saturate_p.h"
 #include "pacing/pacer_p.h"
 
 namespace pelgra {
@@ -37,22 +38,6 @@ constexpr int64_t kMaxCatchUpNs = 1000000000;
 constexpr long kMaxPolls = 1L << 20;
 
 bool goodFps(double fps) { return fps >= kMinFps && fps <= kMaxFps; } // false for NaN
-
-int64_t satAdd(int64_t a, int64_t b)
-{
-    int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    return r;
-}
-
-int64_t satSub(int64_t a, int64_t b)
-{
-    int64_t r;
-    if (__builtin_sub_overflow(a, b, &r))
-        return b < 0 ? INT64_MAX : INT64_MIN;
-    return r;
-}
 
 // x rounded to the nearest whole number, held to the int64_t range.
 int64_t roundSat(double x)

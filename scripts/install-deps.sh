@@ -19,7 +19,7 @@ for group in "$@"; do
   case "$group" in
     test)  pkgs="$pkgs make cmake g++ pkg-config binutils $sdl libgtest-dev" ;;
     demo)  pkgs="$pkgs make cmake g++ pkg-config $sdl libpng-dev xvfb xauth x11-apps" ;;
-    bench) pkgs="$pkgs make cmake g++ pkg-config $sdl libbenchmark-dev libpixman-1-dev libcairo2-dev" ;;
+    bench) pkgs="$pkgs make cmake g++ pkg-config $sdl libbenchmark-dev libpixman-1-dev libcairo2-dev libstb-dev" ;;
     fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config $sdl" ;;
     valgrind) pkgs="$pkgs valgrind" ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

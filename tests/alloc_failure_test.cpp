@@ -16,6 +16,7 @@
 #include "draw/polygons_p.h"
 #include "interpose.h"
 #include "pelgra_draw.h"
+#include "pelgra_image.h"
 #include "pelgra_transform.h"
 #include "surfaces.h"
 
@@ -104,6 +105,18 @@ const std::vector<Operation> &operations()
          0, 1},
         {"shrink of a 16-bit copy", "argb1555", true, [](SDL_Surface *s) { return nullResult(shrinkSurface(s, 2, 3)); },
          0, 2},
+        {"quarter turn", "rgb888", true, [](SDL_Surface *s) { return nullResult(pelgra_rotate90(s, 1)); }, 0, 1},
+        {"flip", "pal8", true, [](SDL_Surface *s) { return nullResult(pelgra_flip(s, 1, 1)); }, 0, 1},
+        {"scale", "rgb565", false, [](SDL_Surface *s) { return pelgra_scale(pattern, s, PELGRA_FILTER_LANCZOS3) == -1; },
+         3, 0},
+        {"scale by pixels", "pal8", false, [](SDL_Surface *s) { return pelgra_scale(pattern, s, PELGRA_FILTER_SCALE3X) == -1; },
+         1, 0},
+        {"convolution in place", "argb8888", false,
+         [](SDL_Surface *s) {
+             const Sint16 k[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+             return pelgra_convolve_surface(s, s, k, 3, 3, 16, 0) == -1;
+         },
+         1, 0},
     };
     return ops;
 }

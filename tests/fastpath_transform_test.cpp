@@ -295,8 +295,11 @@ TEST(TransformFastPath, PathsServeTheirCalls)
     const Mapping m(40, 4, 80, 8, 40, 4, 30000, 50000);
     // Rows that overlap (pitch below the row's bytes) cannot be addressed
     // by the kernels' offsets; the choice reads no pixel.
-    SDL_Surface *overlapping = SDL_CreateRGBSurfaceFrom(wide.bytes.data(), 40, 4, 32, 100, 0xFF, 0xFF00, 0xFF0000, 0);
+    // Made with a whole row's pitch and narrowed afterwards: some SDL 1.2s
+    // refuse to make a surface whose pitch is below its row.
+    SDL_Surface *overlapping = SDL_CreateRGBSurfaceFrom(wide.bytes.data(), 40, 4, 32, 160, 0xFF, 0xFF00, 0xFF0000, 0);
     ASSERT_NE(nullptr, overlapping);
+    overlapping->pitch = 100;
     for (int level = 0; level <= int(cpuPathLevel()); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const PathLevel l = PathLevel(level);

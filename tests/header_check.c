@@ -4,7 +4,9 @@
 #include "pelgra.h"
 #include "pelgra_draw.h"
 #include "pelgra_filters.h"
+#include "pelgra_image.h"
 #include "pelgra_pacing.h"
+#include "pelgra_text.h"
 #include "pelgra_transform.h"
 
 int pelgra_header_check_c(void) { return PELGRA_VERSION_MAJOR; }

@@ -13,6 +13,7 @@
 
 #include "interpose.h"
 #include "pelgra_draw.h"
+#include "pelgra_text.h"
 #include "pelgra_transform.h"
 #include "surfaces.h"
 
@@ -22,42 +23,46 @@ namespace {
 
 const int kDepths[] = {1, 2, 4};
 
-// A surface as SDL_CreateRGBSurface makes it, with SDL's own packed pitch:
-// its pixels end where their heap block ends, so a write one byte past the
-// last row is an overflow the sanitizer reports. Random bytes and palette.
-class SdlPacked {
+// A packed surface over a heap block of exactly its rows, each as few
+// bytes as its pixels take: a write one byte past the last row is an
+// overflow the sanitizer reports. Random bytes and palette. get() is null
+// where the SDL at hand makes no such surface (sdl12-compat has no 2-bit
+// surfaces).
+class Packed {
 public:
-    SdlPacked(int depth, int w, int h, uint64_t seed)
-        : s_(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, depth, 0, 0, 0, 0))
+    Packed(int depth, int w, int h, uint64_t seed)
+        : bytes_(std::size_t((w * depth + 7) / 8) * std::size_t(h))
     {
+        Rng rng(seed);
+        for (Uint8 &b : bytes_)
+            b = rng.u8();
+        before_ = bytes_;
+        s_ = SDL_CreateRGBSurfaceFrom(bytes_.data(), w, h, depth, (w * depth + 7) / 8, 0, 0, 0, 0);
+        if (s_ != nullptr && s_->format->BitsPerPixel != depth) {
+            SDL_FreeSurface(s_);
+            s_ = nullptr;
+        }
         if (s_ == nullptr)
             return;
-        Rng rng(seed);
         SDL_Color colors[16];
         for (SDL_Color &c : colors)
             c = SDL_Color{rng.u8(), rng.u8(), rng.u8(), 0};
         SDL_SetColors(s_, colors, 0, 1 << depth);
-        Uint8 *p = bytes();
-        for (std::size_t i = 0; i < size(); ++i)
-            p[i] = rng.u8();
-        before_.assign(p, p + size());
     }
-    ~SdlPacked()
+    ~Packed()
     {
         if (s_ != nullptr)
             SDL_FreeSurface(s_);
     }
-    SdlPacked(const SdlPacked &) = delete;
-    SdlPacked &operator=(const SdlPacked &) = delete;
+    Packed(const Packed &) = delete;
+    Packed &operator=(const Packed &) = delete;
 
     SDL_Surface *get() const { return s_; }
-    Uint8 *bytes() const { return static_cast<Uint8 *>(s_->pixels); }
-    std::size_t size() const { return std::size_t(s_->pitch) * std::size_t(s_->h); }
-    bool unchanged() const { return std::vector<Uint8>(bytes(), bytes() + size()) == before_; }
+    bool unchanged() const { return bytes_ == before_; }
 
 private:
-    SDL_Surface *s_;
-    std::vector<Uint8> before_;
+    std::vector<Uint8> bytes_, before_;
+    SDL_Surface *s_ = nullptr;
 };
 
 // The bits of pixel (x, y): MSB first within its byte.
@@ -72,6 +77,7 @@ int packedIndex(SDL_Surface *s, int depth, int x, int y)
 
 // 64 x 64 at 1 bit has a pitch of 8: one byte a pixel would write byte 567
 // of 512 for (63, 63). Each writer below reads the pixel width its own way.
+// (Depths the SDL at hand does not make are passed over.)
 TEST(PackedSurface, DrawingWritesNothing)
 {
     const Sint16 vx[] = {0, 63, 20, 5}, vy[] = {0, 10, 63, 40};
@@ -92,8 +98,9 @@ TEST(PackedSurface, DrawingWritesNothing)
          [&](SDL_Surface *s) { return filledPolygonColor(s, vx, vy, 4, 0xFFFFFF80); }},
     };
     for (int depth : kDepths) {
-        SdlPacked s(depth, 64, 64, uint64_t(depth));
-        ASSERT_NE(nullptr, s.get()) << depth << " bits: " << SDL_GetError();
+        Packed s(depth, 64, 64, uint64_t(depth));
+        if (s.get() == nullptr)
+            continue;
         for (const auto &[name, call] : calls) {
             EXPECT_EQ(0, call(s.get())) << name << ", " << depth << " bits";
             ASSERT_TRUE(s.unchanged()) << name << ", " << depth << " bits";
@@ -110,21 +117,23 @@ TEST(PackedSurface, TextAndTexturedPolygonsRefuseBeforeAnyBlit)
     const Sint16 vx[] = {0, 40, 10}, vy[] = {0, 5, 30};
     for (int depth : kDepths) {
         SCOPED_TRACE(std::to_string(depth) + " bits");
-        SdlPacked s(depth, 48, 32, 10 + uint64_t(depth));
-        ASSERT_NE(nullptr, s.get());
+        Packed s(depth, 48, 32, 10 + uint64_t(depth));
+        if (s.get() == nullptr)
+            continue;
         InterposeScope scope;
         EXPECT_EQ(0, characterColor(s.get(), 3, 3, 'A', 0xFFFFFFFF));
         EXPECT_EQ(0, stringColor(s.get(), 0, 10, "packed", 0x00FF00FF));
         EXPECT_EQ(0, texturedPolygon(s.get(), vx, vy, 3, pattern, 1, 2));
         EXPECT_EQ(0, _texturedHLine(s.get(), 0, 47, 5, pattern, 0, 0));
         EXPECT_EQ(-1, texturedPolygon(s.get(), vx, vy, 2, pattern, 0, 0));
+        EXPECT_EQ(-1, pelgra_text(s.get(), 2, 2, "packed", 0xFFFFFFFF));
         EXPECT_EQ(0, interpose.blitCalls);
         EXPECT_EQ(0, interpose.createSurfaceCalls);
         EXPECT_EQ(0, interpose.allocCalls);
         EXPECT_TRUE(s.unchanged());
 
-        SdlPacked packedPattern(depth, 9, 3, 30 + uint64_t(depth));
-        ASSERT_NE(nullptr, packedPattern.get());
+        Packed packedPattern(depth, 9, 3, 30 + uint64_t(depth));
+        ASSERT_NE(nullptr, packedPattern.get());  // made as the target was
         TestSurface target(formatNamed("argb8888"), 48, 32, 8);
         target.snapshot();
         EXPECT_EQ(0, texturedPolygon(target, vx, vy, 3, packedPattern.get(), 0, 0));
@@ -141,8 +150,9 @@ TEST(PackedSurface, TransformsReadThemThroughSdlsBlit)
 {
     for (int depth : kDepths) {
         SCOPED_TRACE(std::to_string(depth) + " bits");
-        SdlPacked src(depth, 13, 7, 20 + uint64_t(depth));
-        ASSERT_NE(nullptr, src.get());
+        Packed src(depth, 13, 7, 20 + uint64_t(depth));
+        if (src.get() == nullptr)
+            continue;
         SDL_Surface *probe = SDL_CreateRGBSurface(SDL_SWSURFACE, 13, 7, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
         ASSERT_NE(nullptr, probe);
         const bool converts = SDL_UpperBlit(src.get(), nullptr, probe, nullptr) == 0;

@@ -1,0 +1,113 @@
+/* SPDX-License-Identifier: Zlib */
+/* Pelgra Image: lossless quarter turns and flips, resampling into a
+ * surface of any size, and convolution and edge filters.
+ *
+ * Conventions shared by every function below:
+ * - Surfaces may have any SDL 1.2 format of 1 to 4 bytes per pixel, with a
+ *   palette at 8 bits; packed formats below 8 bits per pixel are refused.
+ * - Colour channels are read at 8 bits each: a channel of fewer bits is
+ *   widened by repeating its bits (5-bit 31 reads as 255), one of more bits
+ *   keeps its top 8; a missing alpha channel reads as 255. They are stored
+ *   back rounded to the nearest value the channel holds, so a pixel that
+ *   is read and stored comes back unchanged. A palette pixel reads as its
+ *   colour (black for an index past the palette's end, alpha 255); a
+ *   colour stored into an 8-bit surface becomes the index of the nearest
+ *   colour of its palette (least squared RGB distance, the lowest such
+ *   index).
+ * - Functions that write into a caller's surface lock it (and the source)
+ *   once, only when SDL_MUSTLOCK holds, and write only inside its clip
+ *   rectangle. They return 0, or -1 with nothing written: NULL or
+ *   unsupported surfaces, bad arguments, a failed lock or allocation.
+ * - Functions that make a surface return one that the caller owns and
+ *   frees with SDL_FreeSurface, or NULL. They never change src, and refuse
+ *   a result of 16384 pixels or more across, 65536 or more down, or more
+ *   than 256 MiB of pixels, before allocating anything.
+ * - Results are integer computations: the same bytes on every compiler and
+ *   CPU. Nothing here keeps state; calls on different surfaces and buffers
+ *   may run at once. */
+#ifndef PELGRA_IMAGE_H
+#define PELGRA_IMAGE_H
+
+#include "SDL.h"
+#include "pelgra_api.h"
+
+PELGRA_BEGIN_DECLS
+
+/* ---- Quarter turns and flips --------------------------------------------- */
+
+/* New surface showing src turned by quarter_turns quarters of a turn,
+ * counter-clockwise as displayed for positive counts (as rotozoomSurface
+ * turns), clockwise for negative ones; any count, taken modulo 4. Every
+ * pixel is kept: an odd count gives an h x w result. The result has src's
+ * format, palette, colour key and alpha settings. NULL as in the
+ * conventions. */
+PELGRA_API SDL_Surface *pelgra_rotate90(SDL_Surface *src, int quarter_turns) PELGRA_NOEXCEPT;
+/* New surface showing src mirrored left to right when horizontal is
+ * non-zero and top to bottom when vertical is; with neither, a copy. The
+ * result has src's format, palette, colour key and alpha settings. NULL as
+ * in the conventions. */
+PELGRA_API SDL_Surface *pelgra_flip(SDL_Surface *src, int horizontal, int vertical) PELGRA_NOEXCEPT;
+
+/* ---- Scaling ------------------------------------------------------------- */
+
+/* Filters of pelgra_scale (and, up to BICUBIC, of the transform). */
+enum {
+    PELGRA_FILTER_NEAREST = 0,        /* the source pixel under each centre */
+    PELGRA_FILTER_BILINEAR = 1,       /* linear in each direction */
+    PELGRA_FILTER_BICUBIC = 2,        /* Catmull-Rom */
+    PELGRA_FILTER_LANCZOS3 = 3,       /* windowed sinc of three lobes */
+    PELGRA_FILTER_BOX = 4,            /* area average */
+    PELGRA_FILTER_SCALE2X = 5,        /* pixel-art edge rules, twice the size */
+    PELGRA_FILTER_SCALE3X = 6,        /* the same at three times */
+    PELGRA_FILTER_SHARP_BILINEAR = 7  /* whole-number enlargement, then bilinear */
+};
+
+/* Resamples the whole of src into the whole of dst, of any sizes and
+ * formats; pixels outside dst's clip rectangle are left alone. Pixel
+ * centres are aligned: dst column x samples src at (x + 0.5) sw / dw - 0.5.
+ * BILINEAR, BICUBIC and LANCZOS3 are separable, their weights normalised
+ * per dst pixel with 14 fractional bits and, when shrinking, stretched by
+ * the factor so that every source pixel counts; each channel is filtered
+ * on its own and lies within 1 of the same filter computed exactly. BOX
+ * gives the exact mean of the area each dst pixel covers, rounded to
+ * nearest (halves up), at any factor. Beyond the edges the edge pixels
+ * repeat. SCALE2X and SCALE3X make the pixel-art image of 2 (3) times
+ * src's size and sample it at dst's pixel centres: exact at that size.
+ * SHARP_BILINEAR enlarges src by the whole factor dw / sw (dh / sh), at
+ * least 1, repeating pixels, then scales that bilinearly to dst. src and
+ * dst must be different surfaces whose pixels do not overlap, else -1. */
+PELGRA_API int pelgra_scale(SDL_Surface *src, SDL_Surface *dst, int filter) PELGRA_NOEXCEPT;
+
+/* ---- Convolution and edges ----------------------------------------------- */
+
+/* Convolves a width x height image of bytes, rows packed, with a kw x kh
+ * kernel (each 1 to 9; kernel holds kh rows of kw coefficients) centred on
+ * ((kw - 1) / 2, (kh - 1) / 2): dst = sum / divisor rounded to nearest
+ * (halves toward plus infinity) + bias, saturated to 0..255, where the sum
+ * runs over the kernel's coefficients times the source bytes under them
+ * and rows and columns beyond the edges repeat the edge ones. The sum is
+ * not flipped (a correlation, as image filters are written). dst may be
+ * src itself; buffers that overlap otherwise are refused. Returns 0 (a
+ * width or height of 0 writes nothing), or -1: NULL pointers, a negative
+ * size, a kernel size out of range, a divisor of 0, overlapping buffers,
+ * a failed allocation (in place needs a few rows of scratch). */
+PELGRA_API int pelgra_convolve(const unsigned char *src, unsigned char *dst, int width, int height, const Sint16 *kernel, int kw, int kh, int divisor, int bias) PELGRA_NOEXCEPT;
+/* Sobel edge magnitude of a width x height image of bytes, rows packed:
+ * |gx| + |gy| saturated to 255, gx and gy from the 3 x 3 Sobel kernels
+ * (right minus left and bottom minus top columns and rows weighted 1 2 1),
+ * edges repeated. dst may be src itself; other overlaps are refused.
+ * Results as pelgra_convolve. */
+PELGRA_API int pelgra_sobel(const unsigned char *src, unsigned char *dst, int width, int height) PELGRA_NOEXCEPT;
+/* pelgra_convolve of each colour and alpha channel of a surface on its
+ * own, for formats whose channels are whole bytes (24 and 32 bits per
+ * pixel with byte masks; others give -1). src and dst must have the same
+ * size and format, and may be the same surface; dst's clip rectangle is
+ * respected, and the bytes of dst that no mask covers are left alone. */
+PELGRA_API int pelgra_convolve_surface(SDL_Surface *src, SDL_Surface *dst, const Sint16 *kernel, int kw, int kh, int divisor, int bias) PELGRA_NOEXCEPT;
+/* pelgra_sobel of each channel of a surface on its own, under the rules
+ * of pelgra_convolve_surface. */
+PELGRA_API int pelgra_sobel_surface(SDL_Surface *src, SDL_Surface *dst) PELGRA_NOEXCEPT;
+
+PELGRA_END_DECLS
+
+#endif
