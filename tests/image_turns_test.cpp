@@ -2,12 +2,14 @@
 // Quarter turns and flips: the pixel mapping on every format, turns and
 // flips undoing each other byte for byte, the settings carried over, and
 // the refusals (sizes no surface can hold refused before allocating).
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "interpose.h"
+#include "probes.h"
 #include "pelgra_image.h"
 #include "surfaces.h"
 #include "transform_testing.h"
@@ -150,7 +152,10 @@ TEST(QuarterTurns, RefusedInputsAllocateNothing)
         SCOPED_TRACE(c.name);
         SDL_Surface *s = SDL_CreateRGBSurfaceFrom(pixel, c.w, c.h, c.bits, c.pitch, 0, 0, 0, 0);
         if (s == nullptr) {
-            ADD_FAILURE() << "SDL refuses the source";
+            if (c.w >= 16384 && !makesWideSurfaces())
+                std::printf("skipped: this SDL 1.2 makes no surface %d pixels wide\n", c.w);
+            else
+                ADD_FAILURE() << "SDL refuses the source";
             continue;
         }
         resetInterpose();
