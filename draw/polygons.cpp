@@ -90,10 +90,10 @@ void sort_intersections(Sint32 *v, int count)
     std::qsort(v, std::size_t(count), sizeof(Sint32), wrapSafe ? pelgraPrimitivesCompareInt : compareOrdered);
 }
 
-int fill_polygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, Uint32 color)
+int fill_polygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *intersections, Uint32 color)
 {
     const ClipBounds clip(dst);
-    return fillScanlines(vx, vy, n, buffer, clip.top, clip.bottom,
+    return fillScanlines(vx, vy, n, intersections, clip.top, clip.bottom,
                          [dst, color](Sint16 left, Sint16 right, Sint16 y) { return hlineColor(dst, left, right, y, color); });
 }
 

@@ -38,13 +38,13 @@ inline void fillRow(uint8_t *p, std::size_t bytes, uint32_t pattern)
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(end - 32), v);
 }
 
-template <int C>
+template <std::size_t C>
 void blend16Avx2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
 {
     const __m256i ia = _mm256_set1_epi16(short(256 - alpha));
     __m256i mask[C], sa[C];
     __m128i sh[C];
-    for (int c = 0; c < C; ++c) {
+    for (std::size_t c = 0; c < C; ++c) {
         mask[c] = _mm256_set1_epi16(short(b.mask[c]));
         sa[c] = _mm256_set1_epi16(short(b.src[c] * alpha));
         sh[c] = _mm_cvtsi32_si128(b.shift[c]);
@@ -52,7 +52,7 @@ void blend16Avx2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
     for (; count >= 16; count -= 16, p += 32) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         __m256i out = _mm256_setzero_si256();
-        for (int c = 0; c < C; ++c) {
+        for (std::size_t c = 0; c < C; ++c) {
             __m256i v = _mm256_srl_epi16(_mm256_and_si256(d, mask[c]), sh[c]);
             v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, ia), sa[c]), 8);
             out = _mm256_or_si256(out, _mm256_and_si256(_mm256_sll_epi16(v, sh[c]), mask[c]));

@@ -47,12 +47,12 @@ inline void fillRow(uint8_t *p, std::size_t bytes, uint32_t pattern)
     _mm_storeu_si128(reinterpret_cast<__m128i *>(end - 16), v);
 }
 
-template <int C>
+template <std::size_t C>
 void blend16Sse2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
 {
     const __m128i ia = _mm_set1_epi16(short(256 - alpha));
     __m128i mask[C], sa[C], sh[C];
-    for (int c = 0; c < C; ++c) {
+    for (std::size_t c = 0; c < C; ++c) {
         mask[c] = _mm_set1_epi16(short(b.mask[c]));
         sa[c] = _mm_set1_epi16(short(b.src[c] * alpha));
         sh[c] = _mm_cvtsi32_si128(b.shift[c]);
@@ -60,7 +60,7 @@ void blend16Sse2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
     for (; count >= 8; count -= 8, p += 16) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         __m128i out = _mm_setzero_si128();
-        for (int c = 0; c < C; ++c) {
+        for (std::size_t c = 0; c < C; ++c) {
             __m128i v = _mm_srl_epi16(_mm_and_si128(d, mask[c]), sh[c]);
             v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, ia), sa[c]), 8);
             out = _mm_or_si128(out, _mm_and_si128(_mm_sll_epi16(v, sh[c]), mask[c]));

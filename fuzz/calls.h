@@ -26,9 +26,11 @@
 #ifndef PELGRA_FUZZ_CALLS_H
 #define PELGRA_FUZZ_CALLS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/splitmix64_p.h"
 #include "pelgra_draw.h"
@@ -104,173 +106,197 @@ inline bool pointInClip(const SDL_Surface *s, Uint32 v, Sint16 &x, Sint16 &y)
     return true;
 }
 
+// ---- Calls as tables --------------------------------------------------------
+
+// A family's calls are a table of functions, one row a call (a row listed
+// n times is picked n times as often); the input picks a row, which reads
+// its arguments and makes the call. Adding a call is adding its row.
+template <class Fn, std::size_t N, class A>
+Fn pickCall(const Fn (&calls)[N], A &a)
+{
+    return calls[a.below(int(N))];
+}
+
 // ---- Pixels, blended rectangles, spans, rectangles, boxes and lines -------
 
-constexpr int kPrimitiveCalls = 27;
+template <class A> using PrimitiveCall = bool (*)(SDL_Surface *s, A &a);
+
+// The rectangle writers neither clip nor order: both corners are put inside
+// the clip rectangle, in either order. Four writers, so four rows.
+template <class A>
+bool rectangleWriter(SDL_Surface *s, A &a)
+{
+    const int op = a.below(4);
+    Sint16 x1, y1, x2, y2;
+    const Uint32 p1 = a.u32(), p2 = a.u32(), c = a.color();
+    if (!pointInClip(s, p1, x1, y1) || !pointInClip(s, p2, x2, y2))
+        return true;
+    switch (op) {
+    case 0: {
+        Locked lock(s);
+        return _filledRectAlpha(s, x1, y1, x2, y2, c, Uint8(c >> 8)) == 0;
+    }
+    case 1: return filledRectAlpha(s, x1, y1, x2, y2, c) == 0;
+    case 2: return HLineAlpha(s, x1, x2, y1, c) == 0;
+    default: return VLineAlpha(s, x1, y1, y2, c) == 0;
+    }
+}
 
 template <class A>
-bool callPrimitive(SDL_Surface *s, A &a)
-{
-    switch (a.below(kPrimitiveCalls)) {
-    case 0: {
+inline constexpr PrimitiveCall<A> kPrimitiveCalls[] = {
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         return pixelColor(s, p.x, p.y, a.color()) == 0;
-    }
-    case 1: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         const Rgba c = rgba(a);
         return pixelRGBA(s, p.x, p.y, c.r, c.g, c.b, c.a) == 0;
-    }
-    case 2: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         const Uint32 c = a.color();
         Locked lock(s);
         return pixelColorNolock(s, p.x, p.y, c) == 0;
-    }
-    case 3: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         const Uint32 pixel = a.u32();
         const Uint8 alpha = a.alpha();
         Locked lock(s);
         return _putPixelAlpha(s, p.x, p.y, pixel, alpha) == 0;
-    }
-    case 4: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         const Uint32 c = a.color();
         return pixelColorWeight(s, p.x, p.y, c, a.u32()) == 0;
-    }
-    case 5: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         const Uint32 c = a.color(), weight = a.u32();
         Locked lock(s);
         return pixelColorWeightNolock(s, p.x, p.y, c, weight) == 0;
-    }
-    case 6: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         return fastPixelColor(s, p.x, p.y, a.u32()) == 0;
-    }
-    case 7: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         const Rgba c = rgba(a);
         return fastPixelRGBA(s, p.x, p.y, c.r, c.g, c.b, c.a) == 0;
-    }
-    case 8: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         const Uint32 pixel = a.u32();
         Locked lock(s);
         return fastPixelColorNolock(s, p.x, p.y, pixel) == 0;
-    }
-    case 9: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Pt p = point(a);
         const Rgba c = rgba(a);
         Locked lock(s);
         return fastPixelRGBANolock(s, p.x, p.y, c.r, c.g, c.b, c.a) == 0;
-    }
-    case 10: {
+    },
+    [](SDL_Surface *s, A &a) {
         Sint16 x, y;
         const Uint32 where = a.u32(), pixel = a.u32();
         if (!pointInClip(s, where, x, y))
             return true;
         Locked lock(s);
         return fastPixelColorNolockNoclip(s, x, y, pixel) == 0;
-    }
-    case 11:
-    case 12:
-    case 13:
-    case 14: {
-        // The rectangle writers neither clip nor order: both corners are
-        // put inside the clip rectangle, in either order.
-        const int op = a.below(4);
-        Sint16 x1, y1, x2, y2;
-        const Uint32 p1 = a.u32(), p2 = a.u32(), c = a.color();
-        if (!pointInClip(s, p1, x1, y1) || !pointInClip(s, p2, x2, y2))
-            return true;
-        switch (op) {
-        case 0: {
-            Locked lock(s);
-            return _filledRectAlpha(s, x1, y1, x2, y2, c, Uint8(c >> 8)) == 0;
-        }
-        case 1: return filledRectAlpha(s, x1, y1, x2, y2, c) == 0;
-        case 2: return HLineAlpha(s, x1, x2, y1, c) == 0;
-        default: return VLineAlpha(s, x1, y1, y2, c) == 0;
-        }
-    }
-    case 15: {
+    },
+    rectangleWriter<A>,
+    rectangleWriter<A>,
+    rectangleWriter<A>,
+    rectangleWriter<A>,
+    [](SDL_Surface *s, A &a) {
         const Span p = hspan(a);
         return hlineColor(s, p.a, p.b, p.at, a.color()) == 0;
-    }
-    case 16: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Span p = hspan(a);
         const Rgba c = rgba(a);
         return hlineRGBA(s, p.a, p.b, p.at, c.r, c.g, c.b, c.a) == 0;
-    }
-    case 17: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Span p = vspan(a);
         return vlineColor(s, p.at, p.a, p.b, a.color()) == 0;
-    }
-    case 18: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Span p = vspan(a);
         const Rgba c = rgba(a);
         return vlineRGBA(s, p.at, p.a, p.b, c.r, c.g, c.b, c.a) == 0;
-    }
-    case 19: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Span p = hspan(a);
         return hlineColorStore(s, p.a, p.b, p.at, a.u32()) == 0;
-    }
-    case 20: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Span p = hspan(a);
         const Rgba c = rgba(a);
         return hlineRGBAStore(s, p.a, p.b, p.at, c.r, c.g, c.b, c.a) == 0;
-    }
-    case 21: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Seg g = segment(a);
         return rectangleColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0;
-    }
-    case 22: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Seg g = segment(a);
         const Rgba c = rgba(a);
         return rectangleRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
-    }
-    case 23: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Seg g = segment(a);
         return boxColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0;
-    }
-    case 24: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Seg g = segment(a);
         const Rgba c = rgba(a);
         return boxRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
-    }
-    case 25: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Seg g = segment(a);
         return lineColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0;
-    }
-    default: {
+    },
+    [](SDL_Surface *s, A &a) {
         const Seg g = segment(a);
         const Rgba c = rgba(a);
         return lineRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
-    }
-    }
+    },
+};
+
+template <class A>
+bool callPrimitive(SDL_Surface *s, A &a)
+{
+    return pickCall(kPrimitiveCalls<A>, a)(s, a);
 }
 
 // ---- Anti-aliased lines ---------------------------------------------------
 
+template <class A> using AALineCall = bool (*)(SDL_Surface *s, A &a, const Seg &g);
+
 template <class A>
-bool callAALine(SDL_Surface *s, A &a)
-{
-    const int op = a.below(3);
-    const Seg g = segment(a);
-    switch (op) {
-    case 0: {
+inline constexpr AALineCall<A> kAALineCalls[] = {
+    [](SDL_Surface *s, A &a, const Seg &g) {
         const Uint32 c = a.color();
         const int lastPixel = a.below(3) - 1;
         return aalineColorInt(s, g.x1, g.y1, g.x2, g.y2, c, lastPixel) == 0;
-    }
-    case 1: return aalineColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0;
-    default: {
+    },
+    [](SDL_Surface *s, A &a, const Seg &g) { return aalineColor(s, g.x1, g.y1, g.x2, g.y2, a.color()) == 0; },
+    [](SDL_Surface *s, A &a, const Seg &g) {
         const Rgba c = rgba(a);
         return aalineRGBA(s, g.x1, g.y1, g.x2, g.y2, c.r, c.g, c.b, c.a) == 0;
-    }
-    }
+    },
+};
+
+// The row is picked before the segment is read.
+template <class A>
+bool callAALine(SDL_Surface *s, A &a)
+{
+    const AALineCall<A> call = pickCall(kAALineCalls<A>, a);
+    const Seg g = segment(a);
+    return call(s, a, g);
 }
 
 // ---- Circles, ellipses, pies and Bezier curves -----------------------------
@@ -316,79 +342,173 @@ int vertexCount(A &a)
     return pick == 0 ? a.below(3) - 1 : 3 + a.below(38);
 }
 
-constexpr int kCurveCalls = 19;
+// A Bezier curve (form 0: bezierColor, 1: bezierRGBA, 2: the evaluator). A
+// curve costs steps * n samples of n terms of n factors each: counts that
+// overflow must be refused, others that would take long are left out.
+template <int Form, class A>
+bool bezierCall(SDL_Surface *s, A &a)
+{
+    const int n = a.below(16) == 0 ? a.below(3) - 1 : 3 + a.below(10);
+    int steps = a.below(40);
+    if (a.below(8) == 0) {
+        const int picks[] = {INT32_MIN, -1, 0, 1, 2, INT32_MAX, INT32_MAX / 2, INT32_MAX / 3 + 1, 5000};
+        steps = picks[a.below(9)];
+    }
+    Vertices v(a, n);
+    const Uint32 c = a.color();
+    if (!v.ok())
+        return true;
+    const bool overflows = int64_t(steps) * n > INT32_MAX;
+    if (!overflows && int64_t(steps) * n * n * n > (int64_t(1) << 16))
+        return true;
+    const int want = n < 3 || steps < 2 || overflows ? -1 : 0;
+    if constexpr (Form == 0)
+        return bezierColor(s, v.x(), v.y(), n, steps, c) == want;
+    else if constexpr (Form == 1)
+        return bezierRGBA(s, v.x(), v.y(), n, steps, Uint8(c >> 24), Uint8(c >> 16), Uint8(c >> 8), Uint8(c)) == want;
+    // The evaluator on the control points as doubles: reads only them.
+    const int count = n < 1 ? 1 : n;
+    double *coords = static_cast<double *>(std::malloc(std::size_t(count) * sizeof(double)));
+    if (coords == nullptr)
+        return true;
+    for (int i = 0; i < count; ++i)
+        coords[i] = i < n ? v.x()[i] : 0.0;
+    const double position = double(a.size16()) / double(1 + a.below(64));
+    const double r = evaluateBezier(coords, n, position);
+    std::free(coords);
+    return n >= 1 || r == 0.0;
+}
+
+// The arguments of a circle, an ellipse or a pie: a centre, two sizes (the
+// radii, or a pie's radius and start angle) and a colour. A negative radius
+// is refused; everything else draws (no lock fails), so `circle` and
+// `ellipse` are the results wanted.
+struct Round {
+    Pt p;
+    Sint16 r1, r2;
+    Uint32 c;
+    Uint8 cr, cg, cb, ca;
+    int circle, ellipse;
+};
+
+template <class A>
+Round round(A &a)
+{
+    Round k;
+    k.p = point(a);
+    k.r1 = a.size16();
+    k.r2 = a.size16();
+    k.c = a.color();
+    k.cr = Uint8(k.c >> 24);
+    k.cg = Uint8(k.c >> 16);
+    k.cb = Uint8(k.c >> 8);
+    k.ca = Uint8(k.c);
+    k.circle = k.r1 < 0 ? -1 : 0;
+    k.ellipse = k.r1 < 0 || k.r2 < 0 ? -1 : 0;
+    return k;
+}
+
+// A pie: r2 is the start angle; the end angle and the fill flag follow. A
+// large one is made only when the input allows a heavy call.
+struct Pie {
+    Round k;
+    Sint16 end;
+    Uint8 filled;
+    bool skip;
+};
+
+template <class A>
+Pie pie(A &a)
+{
+    Pie p;
+    p.k = round(a);
+    p.end = a.size16();
+    p.filled = a.u8();
+    p.skip = p.k.r1 > 128 && !a.heavy();
+    return p;
+}
+
+template <class A> using CurveCall = bool (*)(SDL_Surface *s, A &a);
+
+template <class A>
+inline constexpr CurveCall<A> kCurveCalls[] = {
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return circleColor(s, k.p.x, k.p.y, k.r1, k.c) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return circleRGBA(s, k.p.x, k.p.y, k.r1, k.cr, k.cg, k.cb, k.ca) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return ellipseColor(s, k.p.x, k.p.y, k.r1, k.r2, k.c) == k.ellipse;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return ellipseRGBA(s, k.p.x, k.p.y, k.r1, k.r2, k.cr, k.cg, k.cb, k.ca) == k.ellipse;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return filledCircleColor(s, k.p.x, k.p.y, k.r1, k.c) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return filledCircleRGBA(s, k.p.x, k.p.y, k.r1, k.cr, k.cg, k.cb, k.ca) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return filledEllipseColor(s, k.p.x, k.p.y, k.r1, k.r2, k.c) == k.ellipse;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return filledEllipseRGBA(s, k.p.x, k.p.y, k.r1, k.r2, k.cr, k.cg, k.cb, k.ca) == k.ellipse;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return aaellipseColor(s, k.p.x, k.p.y, k.r1, k.r2, k.c) == k.ellipse;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return aaellipseRGBA(s, k.p.x, k.p.y, k.r1, k.r2, k.cr, k.cg, k.cb, k.ca) == k.ellipse;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return aacircleColor(s, k.p.x, k.p.y, k.r1, k.c) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Round k = round(a);
+        return aacircleRGBA(s, k.p.x, k.p.y, k.r1, k.cr, k.cg, k.cb, k.ca) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Pie p = pie(a);
+        const Round &k = p.k;
+        return p.skip || doPieColor(s, k.p.x, k.p.y, k.r1, k.r2, p.end, k.c, p.filled) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Pie p = pie(a);
+        const Round &k = p.k;
+        return p.skip || pieRGBA(s, k.p.x, k.p.y, k.r1, k.r2, p.end, k.cr, k.cg, k.cb, k.ca) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Pie p = pie(a);
+        const Round &k = p.k;
+        return p.skip || filledPieColor(s, k.p.x, k.p.y, k.r1, k.r2, p.end, k.c) == k.circle;
+    },
+    [](SDL_Surface *s, A &a) {
+        const Pie p = pie(a);
+        const Round &k = p.k;
+        return p.skip || filledPieRGBA(s, k.p.x, k.p.y, k.r1, k.r2, p.end, k.cr, k.cg, k.cb, k.ca) == k.circle;
+    },
+    bezierCall<0, A>,
+    bezierCall<1, A>,
+    bezierCall<2, A>,
+};
 
 template <class A>
 bool callCurve(SDL_Surface *s, A &a)
 {
-    const int op = a.below(kCurveCalls);
-    if (op >= 16) {
-        // Bezier curves. A curve costs steps * n samples of n terms of n
-        // factors each: counts that overflow must be refused, others that
-        // would take long are left out.
-        const int n = a.below(16) == 0 ? a.below(3) - 1 : 3 + a.below(10);
-        int steps = a.below(40);
-        if (a.below(8) == 0) {
-            const int picks[] = {INT32_MIN, -1, 0, 1, 2, INT32_MAX, INT32_MAX / 2, INT32_MAX / 3 + 1, 5000};
-            steps = picks[a.below(9)];
-        }
-        Vertices v(a, n);
-        const Uint32 c = a.color();
-        if (!v.ok())
-            return true;
-        const bool overflows = int64_t(steps) * n > INT32_MAX;
-        if (!overflows && int64_t(steps) * n * n * n > (int64_t(1) << 16))
-            return true;
-        const int want = n < 3 || steps < 2 || overflows ? -1 : 0;
-        if (op == 16)
-            return bezierColor(s, v.x(), v.y(), n, steps, c) == want;
-        if (op == 17)
-            return bezierRGBA(s, v.x(), v.y(), n, steps, Uint8(c >> 24), Uint8(c >> 16), Uint8(c >> 8), Uint8(c)) == want;
-        // The evaluator on the control points as doubles: reads only them.
-        const int count = n < 1 ? 1 : n;
-        double *coords = static_cast<double *>(std::malloc(std::size_t(count) * sizeof(double)));
-        if (coords == nullptr)
-            return true;
-        for (int i = 0; i < count; ++i)
-            coords[i] = i < n ? v.x()[i] : 0.0;
-        const double position = double(a.size16()) / double(1 + a.below(64));
-        const double r = evaluateBezier(coords, n, position);
-        std::free(coords);
-        return n >= 1 || r == 0.0;
-    }
-    const Pt p = point(a);
-    const Sint16 r1 = a.size16(), r2 = a.size16();
-    const Uint32 c = a.color();
-    const Uint8 cr = Uint8(c >> 24), cg = Uint8(c >> 16), cb = Uint8(c >> 8), ca = Uint8(c);
-    // A negative radius is refused; everything else draws (no lock fails).
-    const int circle = r1 < 0 ? -1 : 0, ellipse = r1 < 0 || r2 < 0 ? -1 : 0;
-    switch (op) {
-    case 0: return circleColor(s, p.x, p.y, r1, c) == circle;
-    case 1: return circleRGBA(s, p.x, p.y, r1, cr, cg, cb, ca) == circle;
-    case 2: return ellipseColor(s, p.x, p.y, r1, r2, c) == ellipse;
-    case 3: return ellipseRGBA(s, p.x, p.y, r1, r2, cr, cg, cb, ca) == ellipse;
-    case 4: return filledCircleColor(s, p.x, p.y, r1, c) == circle;
-    case 5: return filledCircleRGBA(s, p.x, p.y, r1, cr, cg, cb, ca) == circle;
-    case 6: return filledEllipseColor(s, p.x, p.y, r1, r2, c) == ellipse;
-    case 7: return filledEllipseRGBA(s, p.x, p.y, r1, r2, cr, cg, cb, ca) == ellipse;
-    case 8: return aaellipseColor(s, p.x, p.y, r1, r2, c) == ellipse;
-    case 9: return aaellipseRGBA(s, p.x, p.y, r1, r2, cr, cg, cb, ca) == ellipse;
-    case 10: return aacircleColor(s, p.x, p.y, r1, c) == circle;
-    case 11: return aacircleRGBA(s, p.x, p.y, r1, cr, cg, cb, ca) == circle;
-    default: {
-        // Pies: r2 is the start angle; the end angle and the fill flag follow.
-        const Sint16 end = a.size16();
-        const Uint8 filled = a.u8();
-        if (r1 > 128 && !a.heavy())
-            return true;
-        switch (op) {
-        case 12: return doPieColor(s, p.x, p.y, r1, r2, end, c, filled) == circle;
-        case 13: return pieRGBA(s, p.x, p.y, r1, r2, end, cr, cg, cb, ca) == circle;
-        case 14: return filledPieColor(s, p.x, p.y, r1, r2, end, c) == circle;
-        default: return filledPieRGBA(s, p.x, p.y, r1, r2, end, cr, cg, cb, ca) == circle;
-        }
-    }
-    }
+    return pickCall(kCurveCalls<A>, a)(s, a);
 }
 
 // ---- Polygons, trigons and textured polygons --------------------------------
@@ -444,60 +564,96 @@ private:
     SDL_Surface *pattern_[kCount] = {};
 };
 
-constexpr int kPolygonCalls = 16;
+template <class A> using PolygonCall = bool (*)(SDL_Surface *s, A &a, const Patterns &patterns);
+
+// The outline or fill form of a vertex array (forms 0 to 5: polygonColor,
+// polygonRGBA, aapolygonColor, aapolygonRGBA, filledPolygonColor,
+// filledPolygonRGBA; 6: texturedPolygon). Too few vertices are refused.
+template <int Form, class A>
+bool polygonCall(SDL_Surface *s, A &a, const Patterns &patterns)
+{
+    Vertices v(a, vertexCount(a));
+    const Uint32 c = a.color();
+    const Uint8 cr = Uint8(c >> 24), cg = Uint8(c >> 16), cb = Uint8(c >> 8), ca = Uint8(c);
+    if (!v.ok())
+        return true;
+    const int want = v.n() < 3 ? -1 : 0;
+    switch (Form) {
+    case 0: return polygonColor(s, v.x(), v.y(), v.n(), c) == want;
+    case 1: return polygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
+    case 2: return aapolygonColor(s, v.x(), v.y(), v.n(), c) == want;
+    case 3: return aapolygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
+    case 4: return filledPolygonColor(s, v.x(), v.y(), v.n(), c) == want;
+    case 5: return filledPolygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
+    default: {
+        SDL_Surface *pattern = patterns.get(a.below(Patterns::kCount));
+        const int ox = int(a.u32()), oy = int(a.u32());
+        if (pattern == nullptr)
+            return true;
+        const int refused = v.n() < 3 || pattern->w == 0 || pattern->h == 0 ? -1 : 0;
+        return texturedPolygon(s, v.x(), v.y(), v.n(), pattern, ox, oy) == refused;
+    }
+    }
+}
+
+// A trigon of each style (forms 0 to 5 as for polygonCall), which draws
+// whatever its corners.
+template <int Form, class A>
+bool trigonCall(SDL_Surface *s, A &a, const Patterns &)
+{
+    const Seg g = segment(a);
+    const Pt p = point(a);
+    const Uint32 c = a.color();
+    const Uint8 cr = Uint8(c >> 24), cg = Uint8(c >> 16), cb = Uint8(c >> 8), ca = Uint8(c);
+    switch (Form) {
+    case 0: return trigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
+    case 1: return trigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
+    case 2: return aatrigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
+    case 3: return aatrigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
+    case 4: return filledTrigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
+    default: return filledTrigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
+    }
+}
+
+// The sort comparison, twice as often as one call.
+template <class A>
+bool compareCall(SDL_Surface *, A &a, const Patterns &)
+{
+    const Sint32 first = Sint32(a.u32()), second = Sint32(a.u32());
+    return pelgraPrimitivesCompareInt(&first, &second) == int(Sint32(Uint32(first) - Uint32(second)));
+}
 
 template <class A>
-bool callPolygon(SDL_Surface *s, A &a, const Patterns &patterns)
-{
-    const int op = a.below(kPolygonCalls);
-    if (op < 6 || op == 12) {
-        Vertices v(a, vertexCount(a));
-        const Uint32 c = a.color();
-        const Uint8 cr = Uint8(c >> 24), cg = Uint8(c >> 16), cb = Uint8(c >> 8), ca = Uint8(c);
-        if (!v.ok())
-            return true;
-        const int want = v.n() < 3 ? -1 : 0;
-        switch (op) {
-        case 0: return polygonColor(s, v.x(), v.y(), v.n(), c) == want;
-        case 1: return polygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
-        case 2: return aapolygonColor(s, v.x(), v.y(), v.n(), c) == want;
-        case 3: return aapolygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
-        case 4: return filledPolygonColor(s, v.x(), v.y(), v.n(), c) == want;
-        case 5: return filledPolygonRGBA(s, v.x(), v.y(), v.n(), cr, cg, cb, ca) == want;
-        default: {
-            SDL_Surface *pattern = patterns.get(a.below(Patterns::kCount));
-            const int ox = int(a.u32()), oy = int(a.u32());
-            if (pattern == nullptr)
-                return true;
-            const int refused = v.n() < 3 || pattern->w == 0 || pattern->h == 0 ? -1 : 0;
-            return texturedPolygon(s, v.x(), v.y(), v.n(), pattern, ox, oy) == refused;
-        }
-        }
-    }
-    if (op == 13) {
+inline constexpr PolygonCall<A> kPolygonCalls[] = {
+    polygonCall<0, A>,
+    polygonCall<1, A>,
+    polygonCall<2, A>,
+    polygonCall<3, A>,
+    polygonCall<4, A>,
+    polygonCall<5, A>,
+    trigonCall<0, A>,
+    trigonCall<1, A>,
+    trigonCall<2, A>,
+    trigonCall<3, A>,
+    trigonCall<4, A>,
+    trigonCall<5, A>,
+    polygonCall<6, A>,
+    [](SDL_Surface *s, A &a, const Patterns &patterns) {
         const Span p = hspan(a);
         SDL_Surface *pattern = patterns.get(a.below(Patterns::kCount));
         const int ox = int(a.u32()), oy = int(a.u32());
         if (pattern == nullptr)
             return true;
         return _texturedHLine(s, p.a, p.b, p.at, pattern, ox, oy) == (pattern->w == 0 ? -1 : 0);
-    }
-    if (op >= 14) {
-        const Sint32 first = Sint32(a.u32()), second = Sint32(a.u32());
-        return pelgraPrimitivesCompareInt(&first, &second) == int(Sint32(Uint32(first) - Uint32(second)));
-    }
-    const Seg g = segment(a);
-    const Pt p = point(a);
-    const Uint32 c = a.color();
-    const Uint8 cr = Uint8(c >> 24), cg = Uint8(c >> 16), cb = Uint8(c >> 8), ca = Uint8(c);
-    switch (op) {
-    case 6: return trigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
-    case 7: return trigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
-    case 8: return aatrigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
-    case 9: return aatrigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
-    case 10: return filledTrigonColor(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, c) == 0;
-    default: return filledTrigonRGBA(s, g.x1, g.y1, g.x2, g.y2, p.x, p.y, cr, cg, cb, ca) == 0;
-    }
+    },
+    compareCall<A>,
+    compareCall<A>,
+};
+
+template <class A>
+bool callPolygon(SDL_Surface *s, A &a, const Patterns &patterns)
+{
+    return pickCall(kPolygonCalls<A>, a)(s, a, patterns);
 }
 
 // ---- Text -------------------------------------------------------------------
@@ -558,43 +714,65 @@ private:
     unsigned char *bits_ = nullptr;
 };
 
+template <class A> using TextCall = bool (*)(SDL_Surface *s, A &a, FontStore &font);
+
+// A glyph either misses the clip rectangle (0), cannot be made (-1) or is
+// blitted (0, or -1 from SDL).
+inline bool textResult(int r) { return r == 0 || r == -1; }
+
+template <bool Rgba4, class A>
+bool characterCall(SDL_Surface *s, A &a, FontStore &)
+{
+    const Pt p = point(a);
+    const char code = char(a.u8());
+    if constexpr (Rgba4) {
+        const Rgba c = rgba(a);
+        return textResult(characterRGBA(s, p.x, p.y, code, c.r, c.g, c.b, c.a));
+    } else {
+        return textResult(characterColor(s, p.x, p.y, code, a.color()));
+    }
+}
+
+template <bool Rgba4, class A>
+bool stringCall(SDL_Surface *s, A &a, FontStore &)
+{
+    const Pt p = point(a);
+    char text[65];
+    const int n = a.below(65);
+    for (int i = 0; i < n; ++i) {
+        text[i] = char(a.u8());
+        if (text[i] == '\0')
+            text[i] = 'A';
+    }
+    text[n] = '\0';
+    if constexpr (Rgba4) {
+        const Rgba c = rgba(a);
+        return textResult(stringRGBA(s, p.x, p.y, text, c.r, c.g, c.b, c.a));
+    } else {
+        return textResult(stringColor(s, p.x, p.y, text, a.color()));
+    }
+}
+
+template <class A>
+inline constexpr TextCall<A> kTextCalls[] = {
+    [](SDL_Surface *, A &a, FontStore &font) {
+        font.set(a);
+        return true;
+    },
+    characterCall<false, A>,
+    characterCall<true, A>,
+    characterCall<false, A>,
+    characterCall<true, A>,
+    stringCall<false, A>,
+    stringCall<true, A>,
+    stringCall<false, A>,
+    stringCall<true, A>,
+};
+
 template <class A>
 bool callText(SDL_Surface *s, A &a, FontStore &font)
 {
-    const int op = a.below(9);
-    if (op == 0) {
-        font.set(a);
-        return true;
-    }
-    const Pt p = point(a);
-    // A glyph either misses the clip rectangle (0), cannot be made (-1) or
-    // is blitted (0, or -1 from SDL).
-    int r;
-    if (op <= 4) {
-        const char code = char(a.u8());
-        if (op % 2 == 1) {
-            r = characterColor(s, p.x, p.y, code, a.color());
-        } else {
-            const Rgba c = rgba(a);
-            r = characterRGBA(s, p.x, p.y, code, c.r, c.g, c.b, c.a);
-        }
-    } else {
-        char text[65];
-        const int n = a.below(65);
-        for (int i = 0; i < n; ++i) {
-            text[i] = char(a.u8());
-            if (text[i] == '\0')
-                text[i] = 'A';
-        }
-        text[n] = '\0';
-        if (op % 2 == 1) {
-            r = stringColor(s, p.x, p.y, text, a.color());
-        } else {
-            const Rgba c = rgba(a);
-            r = stringRGBA(s, p.x, p.y, text, c.r, c.g, c.b, c.a);
-        }
-    }
-    return r == 0 || r == -1;
+    return pickCall(kTextCalls<A>, a)(s, a, font);
 }
 
 // ---- Filters ----------------------------------------------------------------
@@ -743,7 +921,6 @@ inline const Filter kFilters[] = {
 #undef PGCALLS_INERT2
 #undef PGCALLS_INERT1
 
-constexpr int kFilterCount = int(sizeof kFilters / sizeof kFilters[0]);
 
 // Runs a filter on fresh exact-size heap buffers of n bytes, so that a
 // sanitizer sees any access past the end, with dest apart and then on

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     pgfuzz::Input in(data, size);
     pgfuzz::choosePathLevel(in);
     for (int n = 0; n < 16 && !in.empty(); ++n) {
-        const pgcalls::Filter &f = pgcalls::kFilters[in.below(pgcalls::kFilterCount)];
+        const pgcalls::Filter &f = pgcalls::kFilters[in.below(int(std::size(pgcalls::kFilters)))];
         const pgcalls::FilterArgs args = pgcalls::filterArgs(in);
         // Mostly lengths up to a few vector widths, where tails hide; now
         // and then one up to 64 KiB (tail_overrun_test goes to 1 MiB).

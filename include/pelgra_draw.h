@@ -10,6 +10,15 @@
  *   SDL_MapRGBA returns it (a palette index on 8-bit surfaces).
  * - Translucent colours blend each channel toward the colour by
  *   d + floor((s - d) * alpha / 256), in the channel's own units.
+ * - On 8-bit palette surfaces the blend works on palette colours: s is the
+ *   entry SDL_MapRGBA picks for the colour, d the pixel's entry, and the
+ *   pixel gets the index SDL_MapRGB picks for the result. The palette never
+ *   changes, so translucency is as fine as its colours allow.
+ * - A destination's alpha channel, where it has one, is a channel like the
+ *   others: shapes blend it toward the colour's alpha with the same weight
+ *   (opaque ones store 255) and bits that no mask covers become 0. Text
+ *   leaves it as it is, and textured polygons do what SDL's blit of their
+ *   pattern does.
  * - Every pixel is clipped to dst->clip_rect (bounds inclusive).
  * - Functions that write pixels lock dst once per call when SDL_MUSTLOCK
  *   holds; "Nolock" forms expect the caller to hold the lock.
@@ -241,6 +250,8 @@ PELGRA_API int aapolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *v
  * fills meaningless (but clipped) spans. */
 PELGRA_API int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* The triangle (x1, y1), (x2, y2), (x3, y3) drawn by polygonColor,
+ * aapolygonColor or filledPolygonColor, whose result is returned. */
 PELGRA_API int trigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int trigonRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 PELGRA_API int aatrigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;

@@ -4,15 +4,20 @@
 // the clip edges, on surfaces that sit between inaccessible pages and have
 // slack after each row. After every call nothing outside the clip
 // rectangle (slack included) may have changed; a touch of a fence faults.
+// Each call is made at the reference level and again, on the same bytes,
+// at every fast level the CPU has, and must leave the same bytes and give
+// an equally valid result: every call table gets fast-path coverage.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/pathlevel_p.h"
+#include "fastpath_harness.h"
 #include "fenced.h"
 #include "fuzz/calls.h"
 #include "surfaces.h"
@@ -78,9 +83,13 @@ bool sanitized()
     return false;
 }
 
-// 112500 calls a family, of which a few (very costly pies and curves) are
-// left out: at least 10^5 are made.
-constexpr int kSurfaces = 250, kCallsPerSurface = 450;
+// How many calls a family gets: by default 112500, of which a few (very
+// costly pies and curves) are left out, so that at least 10^5 are made; a
+// share of them under valgrind.
+struct Budget {
+    int surfaces = 250, callsPerSurface = 450;
+    long valgrindShare = kValgrindShare;
+};
 
 // Every format drawing serves, then the packed ones it must leave alone.
 const std::vector<Format> &hostileFormats()
@@ -93,38 +102,87 @@ const std::vector<Format> &hostileFormats()
     return formats;
 }
 
-// Draws kCallsPerSurface random calls on each of kSurfaces fenced surfaces
-// of every format (packed ones too), random sizes, slack and clip
-// rectangles, at every level of the fast paths in turn.
+// The clip rectangles of the surfaces: none, rectangles whose corners lie at
+// the values where faults hide, rectangles near the surface, empty ones
+// anywhere, and one column or one or two rows at an edge.
+void setClip(FencedSurface &s, Rng &rng, int w, int h)
+{
+    SDL_Rect r;
+    switch (rng.range(0, 7)) {
+    case 0: SDL_SetClipRect(s, nullptr); return;
+    case 1:
+    case 2:
+    case 3:
+        r = SDL_Rect{rng.hostile16(0, w - 1), rng.hostile16(0, h - 1), Uint16(rng.range(0, w + 2)),
+                     Uint16(rng.range(0, h + 2))};
+        break;
+    case 4:
+        r = SDL_Rect{Sint16(rng.range(-5, w)), Sint16(rng.range(-5, h)), Uint16(rng.range(0, w + 3)),
+                     Uint16(rng.range(0, h + 3))};
+        break;
+    case 5: {
+        const bool wide = rng.range(0, 1) == 0;
+        r = SDL_Rect{Sint16(rng.range(0, w)), Sint16(rng.range(0, h)), Uint16(wide ? rng.range(0, w) : 0),
+                     Uint16(wide ? 0 : rng.range(0, h))};
+        break;
+    }
+    case 6: r = SDL_Rect{Sint16(rng.range(0, 1) * (w - 1)), 0, 1, Uint16(h)}; break;
+    default: r = SDL_Rect{0, Sint16(rng.range(0, 1) * (h - 1)), Uint16(w), Uint16(rng.range(1, 2))}; break;
+    }
+    SDL_SetClipRect(s, &r);
+}
+
+// Draws the budget's calls on each of its fenced surfaces, of every format
+// (packed ones too), that must be locked or not, of random sizes, slack and
+// clip rectangles. Each call runs at every level, from the same bytes and
+// the same arguments (the generator is replayed), and leaves no lock held.
 template <class Call>
-void hammer(const char *family, uint64_t seed, Call call)
+void hammer(const char *family, uint64_t seed, Call call, Budget budget = {})
 {
     if (!sanitized()) {
         signal(SIGSEGV, reportFault);
         signal(SIGBUS, reportFault);
     }
-    struct LevelReset {
-        ~LevelReset() { pelgra::limitPathLevel(pelgra::PathLevel::Avx2); }
-    } levelReset;
+    LevelScope levelReset(pelgra::PathLevel::Reference);
+    const std::vector<pelgra::PathLevel> levels = fastLevels();
     Rng rng(seed);
-    for (int n = 0; n < kSurfaces; ++n) {
-        const Format &fmt = hostileFormats()[std::size_t(n) % hostileFormats().size()];
+    const int formats = int(hostileFormats().size());
+    for (int n = 0; n < casesHere(budget.surfaces, budget.valgrindShare); ++n) {
+        const Format &fmt = hostileFormats()[std::size_t(n % formats)];
+        const bool mustLock = n / formats % 2 == 1;
         const int w = rng.range(1, 40), h = rng.range(1, 30), slack = rng.range(0, 7);
-        FencedSurface s(fmt, w, h, slack, rng.next());
-        pelgra::limitPathLevel(pelgra::PathLevel(n / 9 % 4));
-        if (rng.range(0, 3) != 0) {
-            SDL_Rect r{rng.hostile16(0, w - 1), rng.hostile16(0, h - 1), Uint16(rng.range(0, w + 2)),
-                       Uint16(rng.range(0, h + 2))};
-            SDL_SetClipRect(s, &r);
-        }
-        RngArgs args(rng, s.get()->clip_rect);
-        for (int i = 0; i < kCallsPerSurface; ++i) {
+        FencedSurface s(fmt, w, h, slack, rng.next(), mustLock);
+        setClip(s, rng, w, h);
+        const SDL_Rect clip = s.get()->clip_rect;
+        const int unlocked = mustLock ? 0 : -1;
+        for (int i = 0; i < budget.callsPerSurface; ++i) {
             std::snprintf(inProgress, sizeof inProgress, "\n%s: fault in call %d on surface %d (%s %dx%d)\n",
                           family, i, n, fmt.name, w, h);
-            ASSERT_TRUE(call(s.get(), args))
-                << family << ": result the function cannot give, call " << i << " on surface " << n;
+            const std::vector<Uint8> before = s.bytes();
+            const Rng start = rng;
+            pelgra::limitPathLevel(pelgra::PathLevel::Reference);
+            RngArgs args(rng, clip);
+            const bool valid = call(s.get(), args);
+            ASSERT_TRUE(valid) << family << ": result the function cannot give, call " << i << " on surface " << n;
             ASSERT_TRUE(s.unchangedOutsideClip()) << family << ": call " << i << " on surface " << n << " ("
-                                                  << fmt.name << " " << w << "x" << h << ")";
+                                                  << fmt.name << " " << w << "x" << h << (mustLock ? ", locked" : "")
+                                                  << ")";
+            ASSERT_EQ(unlocked, s.lockDepth()) << family << ": call " << i << " on surface " << n
+                                               << " left a lock held";
+            const std::vector<Uint8> reference = s.bytes();
+            for (pelgra::PathLevel level : levels) {
+                s.restore(before);
+                Rng replay = start;
+                pelgra::limitPathLevel(level);
+                RngArgs again(replay, clip);
+                ASSERT_EQ(valid, call(s.get(), again)) << family << ": call " << i << " on surface " << n
+                                                        << " at level " << int(level);
+                ASSERT_EQ(unlocked, s.lockDepth()) << family << ": call " << i << " on surface " << n
+                                                   << " left a lock held at level " << int(level);
+                ASSERT_TRUE(s.bytes() == reference)
+                    << family << ": call " << i << " on surface " << n << " (" << fmt.name << " " << w << "x" << h
+                    << ") at level " << int(level) << " differs from the reference";
+            }
         }
     }
 }
@@ -149,7 +207,24 @@ TEST(ClipGuard, Text)
 
 TEST(ClipGuard, CirclesEllipsesPiesAndCurves)
 {
-    hammer("curves", 4, [](SDL_Surface *s, RngArgs &a) { return pgcalls::callCurve(s, a); });
+    // Pies cost the most (one of the largest radius is some 65000 vertices,
+    // each scanned on every row): under valgrind they take a smaller share.
+    hammer("curves", 4, [](SDL_Surface *s, RngArgs &a) { return pgcalls::callCurve(s, a); },
+           Budget{250, 450, 2 * kValgrindShare});
+}
+
+// Bezier curves of 10 to 40 control points, beyond the cost the curve calls
+// allow one call: terms of high powers, samples far outside the surface.
+TEST(ClipGuard, BezierCurvesOfManyPoints)
+{
+    hammer("long curves", 7,
+           [](SDL_Surface *s, RngArgs &a) {
+               const int n = 10 + a.below(31), steps = 2 + a.below(7);
+               const pgcalls::Vertices v(a, n);
+               const Uint32 c = a.color();
+               return !v.ok() || bezierColor(s, v.x(), v.y(), n, steps, c) == 0;
+           },
+           Budget{20, 25, kValgrindShare});
 }
 
 TEST(ClipGuard, PolygonsTrigonsAndTexturedPolygons)

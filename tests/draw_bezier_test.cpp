@@ -2,7 +2,7 @@
 // Bezier curves: the segments of the worked example, the evaluator at and
 // beyond its ends, against the Bernstein form and on long curves where its
 // sum underflows, bad input and the steps * n overflow, allocation
-// failures, locking, and a randomised guard.
+// failures, and locking.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -267,24 +267,4 @@ TEST(Bezier, SegmentsLockForThemselves)
     };
     EXPECT_TRUE(std::includes(all.begin(), all.end(), rest.begin(), rest.end(), rowOrder));
     EXPECT_NE(rest.end(), std::find(rest.begin(), rest.end(), std::make_pair(20, 0)));
-}
-
-// Random curves with hostile control points on every format and random
-// clip rectangles: nothing is written outside the clip rectangle or
-// without the lock.
-TEST(BezierGuard, HostileCurvesStayInsideTheClip)
-{
-    Rng rng(104);
-    const int w = 33, h = 22;
-    guardEveryFormat(rng, w, h, true, 500, [&](TestSurface &s, int i) {
-        s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
-        const SDL_Rect &c = s.get()->clip_rect;
-        const int n = rng.range(0, 9) == 0 ? rng.range(10, 40) : rng.range(3, 6);
-        const int steps = rng.range(2, 8);
-        std::vector<Sint16> vx, vy;
-        randomVertices(rng, c, w, h, n, false, vx, vy);
-        const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-        EXPECT_EQ(0, bezierColor(s, vx.data(), vy.data(), n, steps, color));
-        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
-    });
 }

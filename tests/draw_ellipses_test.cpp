@@ -2,7 +2,7 @@
 // Circle and ellipse outlines: the points each shape writes and how often,
 // the early reject and the single lock per shape. Also what every circle and
 // ellipse form (outline, filled, anti-aliased) shares: zero and negative
-// radii, the largest radii and hostile arguments.
+// radii and the largest radii.
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -307,42 +307,6 @@ TEST(EllipseForms, LargestRadiiEndAndStayInsideTheClip)
                 }
                 ASSERT_TRUE(s.unchangedOutsideClip());
             }
-        }
-    }
-}
-
-// Random centres, radii and clip rectangles for every form, half of them at
-// the values where faults hide: nothing outside the clip rectangle changes.
-TEST(EllipseForms, HostileArgumentsStayInsideTheClip)
-{
-    Rng rng(47);
-    for (const Format &fmt : allFormats()) {
-        SCOPED_TRACE(fmt.name);
-        TestSurface s(fmt, 33, 21, rng.next());
-        for (int i = 0; i < 1200; ++i) {
-            s.setClip(rng.range(-5, 36), rng.range(-5, 24), rng.range(0, 38), rng.range(0, 26));
-            const SDL_Rect &c = s.get()->clip_rect;
-            const Sint16 x = rng.hostile16(c.x, c.x + c.w), y = rng.hostile16(c.y, c.y + c.h);
-            const auto radius = [&] { return rng.next() & 1 ? rng.hostile16(0, c.w) : Sint16(rng.range(0, 40)); };
-            const Sint16 rx = radius(), ry = radius();
-            const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-            const Uint8 a = Uint8(color);
-            switch (rng.range(0, 11)) {
-            case 0: circleColor(s, x, y, rx, color); break;
-            case 1: circleRGBA(s, x, y, rx, 9, 8, 7, a); break;
-            case 2: ellipseColor(s, x, y, rx, ry, color); break;
-            case 3: ellipseRGBA(s, x, y, rx, ry, 9, 8, 7, a); break;
-            case 4: filledCircleColor(s, x, y, rx, color); break;
-            case 5: filledCircleRGBA(s, x, y, rx, 9, 8, 7, a); break;
-            case 6: filledEllipseColor(s, x, y, rx, ry, color); break;
-            case 7: filledEllipseRGBA(s, x, y, rx, ry, 9, 8, 7, a); break;
-            case 8: aacircleColor(s, x, y, rx, color); break;
-            case 9: aacircleRGBA(s, x, y, rx, 9, 8, 7, a); break;
-            case 10: aaellipseColor(s, x, y, rx, ry, color); break;
-            default: aaellipseRGBA(s, x, y, rx, ry, 9, 8, 7, a); break;
-            }
-            ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i << ": " << x << "," << y << " " << rx << "," << ry;
-            s.snapshot();
         }
     }
 }

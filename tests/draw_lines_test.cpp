@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // Segment clipping and lines: the clipper's cut points and its behaviour on
 // hostile end points, the exact pixels of the opaque and translucent walks,
-// stores and blends on every format, locking, and a randomised guard over
-// every line, rectangle and box drawer.
+// stores and blends on every format, and locking (clip_guard_test draws
+// random hostile ones).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -306,46 +306,4 @@ TEST(LineLock, EachLineLocksOnceAndFailsCleanly)
     EXPECT_EQ(0, aalineColor(s, 6, 0, 9, 5, 0x11223380));
     EXPECT_EQ(0, interpose.lockCalls);
     EXPECT_TRUE(s.unchanged());
-}
-
-// End points anywhere in Sint16, half of them at values where faults hide,
-// on random, empty and edge clip rectangles: no line, anti-aliased line,
-// rectangle or box writes a byte outside the clip rectangle (or without the
-// lock, which the surfaces that must be locked would show in their guards).
-TEST(ClipGuard, HostileEndPointsNeverWriteOutsideTheClip)
-{
-    Rng rng(9);
-    const int w = 37, h = 23;
-    guardEveryFormat(rng, w, h, false, 2500, [&](TestSurface &s, int i) {
-        switch (rng.range(0, 4)) {
-        case 0:
-            if (rng.next() & 1)
-                s.setClip(rng.range(0, w), rng.range(0, h), 0, rng.range(0, h));
-            else
-                s.setClip(rng.range(0, w), rng.range(0, h), rng.range(0, w), 0);
-            break;
-        case 1: s.setClip(0, 0, w, h); break;
-        case 2: s.setClip(rng.range(0, 1) * (w - 1), 0, 1, h); break;
-        case 3: s.setClip(0, rng.range(0, 1) * (h - 1), w, rng.range(1, 2)); break;
-        default: s.setClip(rng.range(-5, w), rng.range(-5, h), rng.range(0, w + 3), rng.range(0, h + 3)); break;
-        }
-        const SDL_Rect &c = s.get()->clip_rect;
-        const Sint16 x1 = rng.hostile16(c.x, c.x + c.w), y1 = rng.hostile16(c.y, c.y + c.h);
-        const Sint16 x2 = rng.hostile16(c.x, c.x + c.w), y2 = rng.hostile16(c.y, c.y + c.h);
-        const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-        const Uint8 r = Uint8(color >> 24), g = Uint8(color >> 16), b = Uint8(color >> 8), a = Uint8(color);
-        switch (rng.range(0, 8)) {
-        case 0: lineColor(s, x1, y1, x2, y2, color); break;
-        case 1: lineRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
-        case 2: aalineColor(s, x1, y1, x2, y2, color); break;
-        case 3: aalineColorInt(s, x1, y1, x2, y2, color, 0); break;
-        case 4: aalineRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
-        case 5: rectangleColor(s, x1, y1, x2, y2, color); break;
-        case 6: rectangleRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
-        case 7: boxColor(s, x1, y1, x2, y2, color); break;
-        default: boxRGBA(s, x1, y1, x2, y2, r, g, b, a); break;
-        }
-        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i << ": (" << x1 << "," << y1 << ")-(" << x2
-                                              << "," << y2 << ")";
-    });
 }

@@ -2,7 +2,7 @@
 // Pies: the vertex lists, radius lines and centre pixels of the worked
 // examples (seen by comparing with the polygon, line and pixel calls they
 // must make), angle reduction, the early reject, allocation failures, the
-// bound on the vertex count, locking, and a randomised guard.
+// bound on the vertex count, and locking.
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -217,35 +217,4 @@ TEST(Pie, EdgesLockForThemselves)
         EXPECT_FALSE(f.changedPixels().empty());
         EXPECT_TRUE(f.unchangedOutside(SDL_Rect{0, 0, 32, 30}));
     }
-}
-
-// Random pies with hostile centres, radii and angles on every format and
-// random clip rectangles: no write outside the clip rectangle or without
-// the lock. Filled pies keep to radii up to 150: the fill's cost grows
-// with rows times vertices, the square of the radius.
-TEST(PieGuard, HostilePiesStayInsideTheClip)
-{
-    Rng rng(78);
-    const int w = 29, h = 21;
-    guardEveryFormat(rng, w, h, true, 500, [&](TestSurface &s, int i) {
-        s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
-        const SDL_Rect &c = s.get()->clip_rect;
-        const bool hostile = rng.next() & 1;
-        const Sint16 x = hostile ? rng.hostile16(c.x, c.x + c.w) : Sint16(rng.range(-20, w + 20));
-        const Sint16 y = hostile ? rng.hostile16(c.y, c.y + c.h) : Sint16(rng.range(-20, h + 20));
-        const Sint16 rad = rng.next() & 1 ? rng.hostile16() : Sint16(rng.range(-2, 40));
-        const Sint16 start = rng.hostile16(), end = rng.next() & 1 ? rng.hostile16() : Sint16(start + rng.range(0, 30));
-        const Uint8 filled = (rng.next() & 1) && std::abs(int(rad)) <= 150;
-        const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-        if (rng.next() & 1)
-            doPieColor(s, x, y, rad, start, end, color, filled);
-        else if (filled)
-            filledPieRGBA(s, x, y, rad, start, end, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8),
-                          Uint8(color));
-        else
-            pieRGBA(s, x, y, rad, start, end, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8),
-                    Uint8(color));
-        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i << ": " << x << "," << y << " rad " << rad
-                                              << " " << start << ".." << end;
-    });
 }

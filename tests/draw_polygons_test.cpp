@@ -2,8 +2,7 @@
 // Polygons and trigons: the fill's inclusion, rounding and even-odd rules
 // on the shapes that show them, rows wider than the comparison's range, the
 // intersection buffer's growth and failures, the outlines as chains of
-// lines, the anti-aliased outline's single vertex writes, locking, and a
-// randomised guard with hostile coordinates.
+// lines, the anti-aliased outline's single vertex writes, and locking.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -390,35 +389,4 @@ TEST(PolygonLocks, EachPieceLocksForItselfAndFailuresDoNotStopTheRest)
         EXPECT_EQ(-1, d.draw(none));
         EXPECT_TRUE(none.unchanged());
     }
-}
-
-// Random polygons, half of their coordinates hostile (anywhere in Sint16,
-// edges spanning far more than 32767 rows), on every format and random
-// clip rectangles: nothing is written outside the clip rectangle, nor
-// without the lock.
-TEST(PolygonGuard, HostilePolygonsStayInsideTheClip)
-{
-    Rng rng(49);
-    const int w = 31, h = 19;
-    guardEveryFormat(rng, w, h, false, 250, [&](TestSurface &s, int i) {
-        s.setClip(rng.range(-4, w), rng.range(-4, h), rng.range(0, w + 4), rng.range(0, h + 4));
-        const SDL_Rect &c = s.get()->clip_rect;
-        const int n = rng.range(3, 7);
-        // Most polygons near the surface, some with every vertex hostile.
-        const bool wild = rng.range(0, 3) == 0;
-        std::vector<Sint16> vx, vy;
-        randomVertices(rng, c, w, h, n, wild, vx, vy);
-        const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-        const Uint8 r = Uint8(color >> 24), g = Uint8(color >> 16), b = Uint8(color >> 8), a = Uint8(color);
-        switch (rng.range(0, 6)) {
-        case 0: polygonColor(s, vx.data(), vy.data(), n, color); break;
-        case 1: aapolygonRGBA(s, vx.data(), vy.data(), n, r, g, b, a); break;
-        case 2: filledPolygonRGBA(s, vx.data(), vy.data(), n, r, g, b, a); break;
-        case 3: trigonRGBA(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], r, g, b, a); break;
-        case 4: aatrigonColor(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], color); break;
-        case 5: filledTrigonColor(s, vx[0], vy[0], vx[1], vy[1], vx[2], vy[2], color); break;
-        default: filledPolygonColor(s, vx.data(), vy.data(), n, color); break;
-        }
-        ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
-    });
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // Blended rectangles and spans: extents, clipping as a whole, the
-// translucent path's single blend per pixel, and hostile coordinates.
+// translucent path's single blend per pixel.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -180,31 +180,4 @@ TEST(BlendedRect, AlphaExtremesKeepTheirExactRule)
     s.fillPixels(0x00FFFFFF);
     filledRectAlpha(s, 0, 0, 0, 0, 0x000000FF);
     EXPECT_EQ(0u, s.pixel(0, 0));
-}
-
-// Spans with coordinates anywhere in Sint16 on random clip rectangles never
-// touch a byte outside the clip rectangle.
-TEST(Spans, HostileCoordinatesStayInsideTheClip)
-{
-    Rng rng(30);
-    for (const Format &fmt : allFormats()) {
-        SCOPED_TRACE(fmt.name);
-        TestSurface s(fmt, 37, 23, rng.next());
-        for (int i = 0; i < 3000; ++i) {
-            const int cx = rng.range(-5, 40), cy = rng.range(-5, 26);
-            s.setClip(cx, cy, rng.range(0, 40), rng.range(0, 26));
-            const SDL_Rect &c = s.get()->clip_rect;
-            const Sint16 a = rng.hostile16(c.x, c.x + c.w), b = rng.hostile16(c.x, c.x + c.w);
-            const Sint16 at = rng.hostile16(c.y, c.y + c.h);
-            const Uint32 color = rng.u32() | (rng.next() & 1 ? 0xFF : 0);
-            switch (rng.range(0, 3)) {
-            case 0: hlineColor(s, a, b, at, color); break;
-            case 1: vlineColor(s, at, a, b, color); break;
-            case 2: hlineColorStore(s, a, b, at, color); break;
-            default: hlineRGBA(s, a, b, at, 1, 2, 3, Uint8(color)); break;
-            }
-            ASSERT_TRUE(s.unchangedOutsideClip()) << "case " << i;
-            s.snapshot();
-        }
-    }
 }

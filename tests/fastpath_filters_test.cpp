@@ -390,7 +390,7 @@ TEST(FilterFastPathNormalizeLinear, EveryByteUnderEdgeArguments)
     for (std::size_t i = 0; i < extremes.size(); ++i)
         if (!check(extremes[i], rng, -long(i) - 1))
             return;
-    for (long n = 0; n < kCases; ++n) {
+    for (long n = 0; n < casesHere(kCases); ++n) {
         Rng caseRng(uint64_t(n) * pelgra::SplitMix64::kGamma + 5);
         Range r;
         if (caseRng.range(0, 7) == 0) {

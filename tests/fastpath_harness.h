@@ -16,12 +16,38 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 #include "core/pathlevel_p.h"
 #include "surfaces.h"
 
 namespace pgtest {
 
 constexpr long kCases = 100000;
+
+// Under valgrind, which runs this code some fifty times slower, the
+// randomised suites run the first 1 / kValgrindShare of their cases: the
+// same cases every run, and the full count in the normal and sanitizer
+// builds.
+constexpr long kValgrindShare = 8;
+
+inline bool underValgrind()
+{
+#if defined(RUNNING_ON_VALGRIND)
+    return RUNNING_ON_VALGRIND != 0;
+#else
+    return false;
+#endif
+}
+
+// The number of cases to run of a suite of `cases`; a suite whose cases
+// cost more under valgrind than most may ask for a smaller share.
+inline long casesHere(long cases, long valgrindShare = kValgrindShare)
+{
+    return underValgrind() ? (cases + valgrindShare - 1) / valgrindShare : cases;
+}
 
 using pelgra::PathLevel;
 
@@ -39,8 +65,8 @@ struct LevelScope {
     ~LevelScope() { pelgra::limitPathLevel(PathLevel::Avx2); }
 };
 
-// The cases to run, first to last - 1: all of them, or only the one
-// PELGRA_FASTPATH_CASE names.
+// The cases to run, first to last - 1: all of them (casesHere), or only
+// the one PELGRA_FASTPATH_CASE names.
 struct CaseRange {
     long first, last;
 };
@@ -48,7 +74,7 @@ inline CaseRange casesToRun(long cases = kCases)
 {
     const char *only = std::getenv("PELGRA_FASTPATH_CASE");
     const long first = only ? std::atol(only) : 0;
-    return {first, only ? first + 1 : cases};
+    return {first, only ? first + 1 : casesHere(cases)};
 }
 
 // Runs body(n, rng) for each case to run, case n's generator seeded from

@@ -29,7 +29,7 @@ int averageBlocks(const SDL_Surface *src, SDL_Surface *dst, int factorX, int fac
     for (int32_t y = 0; y < dst->h; ++y) {
         Uint8 *out = rowAddress(dst, y);
         for (int32_t x = 0; x < dst->w; ++x, out += Bytes) {
-            uint64_t sum[Bytes] = {};
+            uint64_t sum[std::size_t(Bytes)] = {};
             for (int32_t j = 0; j < factorY; ++j) {
                 const Uint8 *in = rowAddress(src, y * factorY + j) + std::ptrdiff_t(x) * factorX * Bytes;
                 for (int32_t i = 0; i < factorX; ++i, in += Bytes)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include "fenced.h"
 
+#include "lockcheck.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,14 +11,15 @@
 
 namespace pgtest {
 
-FencedSurface::FencedSurface(const Format &fmt, int w, int h, int slack, uint64_t seed)
+FencedSurface::FencedSurface(const Format &fmt, int w, int h, int slack, uint64_t seed, bool mustLock)
     : w_(w), h_(h), bpp_((fmt.bits + 7) / 8), packed_(fmt.bits < 8)
 {
     // Packed rows take as few bytes as SDL gives them.
     pitch_ = (w * fmt.bits + 7) / 8 + slack;
     bytes_ = std::size_t(pitch_) * std::size_t(h);
     const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    const std::size_t body = (bytes_ + page - 1) / page * page;
+    const std::size_t needed = mustLock ? 2 * bytes_ : bytes_;
+    const std::size_t body = (needed + page - 1) / page * page;
     mapSize_ = body + 2 * page;
     void *m = mmap(nullptr, mapSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED)
@@ -40,15 +43,33 @@ FencedSurface::FencedSurface(const Format &fmt, int w, int h, int slack, uint64_
             c = SDL_Color{rng.u8(), rng.u8(), rng.u8(), 0};
         SDL_SetColors(surface_, colors, 0, 256);
     }
+    trapBytes_ = mustLock ? bytes_ : 0;
+    if (mustLock && !requireLock(surface_, pixels_, pixels_ - bytes_))
+        throw std::runtime_error("too many must-lock surfaces at once");
     snapshot();
 }
 
 FencedSurface::~FencedSurface()
 {
-    if (surface_ != nullptr)
+    if (surface_ != nullptr) {
+        forgetLock(surface_);
         SDL_FreeSurface(surface_);
+    }
     if (map_ != nullptr)
         munmap(map_, mapSize_);
+}
+
+int FencedSurface::lockDepth() const { return pgtest::lockDepth(surface_); }
+
+std::vector<unsigned char> FencedSurface::bytes() const
+{
+    return std::vector<unsigned char>(pixels_ - trapBytes_, pixels_ + bytes_);
+}
+
+void FencedSurface::restore(const std::vector<unsigned char> &bytes)
+{
+    if (bytes.size() == trapBytes_ + bytes_)
+        std::memcpy(pixels_ - trapBytes_, bytes.data(), bytes.size());
 }
 
 void FencedSurface::snapshot() { snap_.assign(body_, body_ + bodySize_); }
