@@ -93,6 +93,7 @@ void registerMemoryWorkloads();
 void registerDrawWorkloads();
 void registerImageWorkloads();
 void registerImageFamilyWorkloads();
+void registerTextWorkloads();
 void registerGrowth();
 
 // Selects Pelgra's fast paths (true) or its reference paths (false).

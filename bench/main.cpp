@@ -376,6 +376,7 @@ int main(int argc, char **argv)
     registerDrawWorkloads();
     registerImageWorkloads();
     registerImageFamilyWorkloads();
+    registerTextWorkloads();
     registerGrowth();
 
     for (Case &c : cases()) {

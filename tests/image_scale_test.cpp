@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fastpath_harness.h"
 #include "interpose.h"
 #include "pelgra_image.h"
 #include "surfaces.h"
@@ -139,7 +140,7 @@ TEST(Scale, SeparableFiltersAreWithinOneOfTheExactFilter)
                              PELGRA_FILTER_SHARP_BILINEAR}) {
         Rng rng(uint64_t(100 + filter));
         int exact = 0, total = 0;
-        for (int n = 0; n < 60; ++n) {
+        for (long n = 0; n < casesHere(60); ++n) {
             const Sizes z = randomSizes(rng);
             SCOPED_TRACE("filter " + std::to_string(filter) + " case " + std::to_string(n) + ": " + describe(z));
             TestSurface src(kArgb, z.sw, z.sh, rng.next()), dst(kArgb, z.dw, z.dh, rng.next(), mustLock());
@@ -166,7 +167,7 @@ TEST(Scale, SeparableFiltersAreWithinOneOfTheExactFilter)
 TEST(Scale, BoxIsTheRoundedMeanOfTheCoveredArea)
 {
     Rng rng(7);
-    for (int n = 0; n < 80; ++n) {
+    for (long n = 0; n < casesHere(80); ++n) {
         Sizes z = randomSizes(rng);
         // Half the cases shrink by whole factors, where the mean is that of
         // the blocks.

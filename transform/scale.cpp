@@ -13,11 +13,6 @@
 namespace pelgra {
 namespace {
 
-// The dst pixels written: x0 <= x < x1, y0 <= y < y1.
-struct Region {
-    int32_t x0, y0, x1, y1;
-};
-
 struct FixedPoint {
     using Vertical = int32_t;
     using Horizontal = int32_t;
@@ -111,6 +106,9 @@ int separable(const SDL_Surface *src, SDL_Surface *dst, ChannelCodec &in, Channe
     AxisWeights wx, wy;
     if (!wx.build(filter, src->w, dst->w) || !wy.build(filter, src->h, dst->h))
         return -1;
+    int result;
+    if (scaleSeparableFast(src, dst, to, filter, wx, wy, r, result))
+        return result;
     if (filter == PELGRA_FILTER_BOX)
         return separablePass(src, dst, in, to, wx, wy, r, ExactMean{uint64_t(wx.total()) * uint64_t(wy.total())});
     return separablePass(src, dst, in, to, wx, wy, r, FixedPoint{});

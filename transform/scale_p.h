@@ -46,6 +46,11 @@ namespace pelgra {
 
 constexpr int32_t kWeightOne = 16384;
 
+// The target pixels a call writes: x0 <= x < x1, y0 <= y < y1.
+struct Region {
+    int32_t x0, y0, x1, y1;
+};
+
 // The taps of one axis: output o reads source indices first[o] ..
 // first[o] + taps - 1 (all inside the source) with weights w[o * taps + k].
 class AxisWeights {
@@ -75,6 +80,14 @@ private:
     int32_t *first_ = nullptr;
     int32_t *weight_ = nullptr;
 };
+
+class ChannelCodec;
+
+// The fast path of the separable filters (fast_scale.cpp): false when it
+// does not serve the call, having changed nothing; otherwise result is the
+// call's result (0, or -1 when its rows cannot be allocated).
+bool scaleSeparableFast(const SDL_Surface *src, SDL_Surface *dst, ChannelCodec &to, int filter, const AxisWeights &wx,
+                        const AxisWeights &wy, const Region &r, int &result);
 
 // sin(pi x), the same bits on every system, for |x| <= 4.
 double sinPi(double x);

@@ -110,6 +110,7 @@ public:
     // The most candidates of any output.
     int32_t span() const { return span_; }
 
+    // Without w, only where they lie.
     Candidates candidates(int32_t o, double *w) const
     {
         const double size = double(src_) * factor_;
@@ -120,19 +121,17 @@ public:
             const double p = std::floor(u), f = u - p;
             const int64_t a = clampIndex(int64_t(p), int32_t(size)), b = clampIndex(int64_t(p) + 1, int32_t(size));
             const int64_t ia = a / factor_, ib = b / factor_;
-            w[0] = 1.0 - f;
-            w[1] = f;
-            if (ib == ia) {
-                w[0] = 1.0;
-                return Candidates{ia, 1};
+            if (w != nullptr) {
+                w[0] = ib == ia ? 1.0 : 1.0 - f;
+                w[1] = f;
             }
-            return Candidates{ia, 2};
+            return Candidates{ia, ib == ia ? 1 : 2};
         }
         const double reach = kernel_.radius * stretch_;
         const int64_t lo = int64_t(std::ceil(u - reach)), hi = int64_t(std::floor(u + reach));
-        int32_t count = 0;
-        for (int64_t i = lo; i <= hi && count < span_; ++i)
-            w[count++] = kernel_.at((double(i) - u) / stretch_);
+        const int32_t count = int32_t(hi - lo + 1 < span_ ? hi - lo + 1 : span_);
+        for (int32_t k = 0; k < count && w != nullptr; ++k)
+            w[k] = kernel_.at((double(lo + k) - u) / stretch_);
         return Candidates{lo, count};
     }
 
@@ -178,7 +177,7 @@ bool AxisWeights::buildKernel(int filter, int32_t srcSize, int32_t outSize)
     // source; the taps are the widest such span.
     int32_t taps = 1;
     for (int32_t o = 0; o < outSize; ++o) {
-        const Candidates c = sampler.candidates(o, raw);
+        const Candidates c = sampler.candidates(o, nullptr);
         if (c.count > 0) {
             const int32_t a = clampIndex(c.lo, srcSize), b = clampIndex(c.lo + c.count - 1, srcSize);
             taps = b - a + 1 > taps ? b - a + 1 : taps;
