@@ -34,7 +34,9 @@ const std::vector<Format> &inkFormats()
             {"rxbg8888", 32, 0xFF000000, 0x000000FF, 0x0000FF00, 0}, // colour at both ends
         };
         for (const Format &f : more) {
-            SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, f.rmask, f.gmask, f.bmask, f.amask);
+            // Made as the canvases are made.
+            Uint32 pixel = 0;
+            SDL_Surface *s = SDL_CreateRGBSurfaceFrom(&pixel, 1, 1, 32, 4, f.rmask, f.gmask, f.bmask, f.amask);
             if (s != nullptr)
                 v.push_back(f);
             else
@@ -99,6 +101,10 @@ TEST(FastPathExact, GlyphInk)
         const Format &src = kSources[rng.range(0, 5) == 0 ? rng.range(1, 2) : 0];
         const int w = rng.range(1, 40), h = rng.range(1, 12);
         Canvas canvas(fmt, w, h, rng.range(0, 3) == 0 ? 0 : rng.range(1, 5), rng.range(0, 31), rng);
+        if (canvas.get() == nullptr) {
+            ADD_FAILURE() << "glyph ink case " << n << ": no " << fmt.name << " surface: " << SDL_GetError();
+            return false;
+        }
         if (rng.range(0, 3) == 0) {
             SDL_SetClipRect(canvas.get(), nullptr);
         } else {
