@@ -11,25 +11,9 @@
 namespace pbench {
 namespace {
 
-constexpr int kBoxes = 10000, kLines = 10000, kCircles = 10000, kPolygons = 1000;
-constexpr int kBox = 64;
+constexpr int kLines = 10000;
 
-struct Box { Sint16 x, y; };
 struct Line { Sint16 x1, y1, x2, y2; };
-struct Circle { Sint16 x, y, r; };
-struct Polygon { Sint16 vx[10], vy[10]; };
-
-const std::vector<Box> &boxes()
-{
-    static const std::vector<Box> v = [] {
-        SplitMix64 rng(2);
-        std::vector<Box> out(kBoxes);
-        for (Box &b : out)
-            b = {Sint16(rng.range(0, kWidth - kBox)), Sint16(rng.range(0, kHeight - kBox))};
-        return out;
-    }();
-    return v;
-}
 
 const std::vector<Line> &lines()
 {
@@ -42,33 +26,6 @@ const std::vector<Line> &lines()
         return out;
     }();
     return v;
-}
-
-const std::vector<Circle> &circles()
-{
-    static const std::vector<Circle> v = [] {
-        SplitMix64 rng(6);
-        std::vector<Circle> out(kCircles);
-        for (Circle &c : out)
-            c = {Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1)), Sint16(rng.range(5, 100))};
-        return out;
-    }();
-    return v;
-}
-
-const std::vector<Polygon> &polygons(int n)
-{
-    static std::vector<Polygon> v[11];
-    if (v[n].empty()) {
-        SplitMix64 rng(7 + uint64_t(n));
-        v[n].resize(kPolygons);
-        for (Polygon &p : v[n])
-            for (int i = 0; i < n; ++i) {
-                p.vx[i] = Sint16(rng.range(0, kWidth - 1));
-                p.vy[i] = Sint16(rng.range(0, kHeight - 1));
-            }
-    }
-    return v[n];
 }
 
 // ---- Peers' drawing loops ----------------------------------------------

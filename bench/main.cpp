@@ -374,6 +374,7 @@ int main(int argc, char **argv)
 
     registerMemoryWorkloads();
     registerDrawWorkloads();
+    registerVectorWorkloads();
     registerImageWorkloads();
     registerImageFamilyWorkloads();
     registerTextWorkloads();
