@@ -50,7 +50,7 @@ PELGRA_API SDL_Surface *pelgra_flip(SDL_Surface *src, int horizontal, int vertic
 
 /* ---- Scaling ------------------------------------------------------------- */
 
-/* Filters of pelgra_scale (and, up to BICUBIC, of the transform). */
+/* Filters of pelgra_scale (and, up to BICUBIC, of pelgra_transform). */
 enum {
     PELGRA_FILTER_NEAREST = 0,        /* the source pixel under each centre */
     PELGRA_FILTER_BILINEAR = 1,       /* linear in each direction */
@@ -77,6 +77,50 @@ enum {
  * least 1, repeating pixels, then scales that bilinearly to dst. src and
  * dst must be different surfaces whose pixels do not overlap, else -1. */
 PELGRA_API int pelgra_scale(SDL_Surface *src, SDL_Surface *dst, int filter) PELGRA_NOEXCEPT;
+
+/* ---- Affine transforms --------------------------------------------------- */
+
+/* A matrix {a, b, c, d, e, f} maps the point (x, y) to (a x + b y + c,
+ * d x + e y + f). The helpers below write one into m (or out) and return
+ * 0, or -1 leaving it alone for a NULL pointer or an argument or result
+ * that is not finite. Their values are the same on every system: angles
+ * are turned into sines and cosines without the C library's functions,
+ * and whole multiples of 90 degrees are exact. */
+PELGRA_API int pelgra_matrix_identity(double m[6]) PELGRA_NOEXCEPT;
+PELGRA_API int pelgra_matrix_translate(double m[6], double tx, double ty) PELGRA_NOEXCEPT;
+PELGRA_API int pelgra_matrix_scale(double m[6], double sx, double sy) PELGRA_NOEXCEPT;
+/* A turn by degrees about the pivot (cx, cy), counter-clockwise as
+ * displayed for positive angles (rows growing downward), as
+ * rotozoomSurface and pelgra_rotate90 turn. */
+PELGRA_API int pelgra_matrix_rotate(double m[6], double degrees, double cx, double cy) PELGRA_NOEXCEPT;
+/* The map that applies first and then second; out may be either of them. */
+PELGRA_API int pelgra_matrix_compose(double out[6], const double first[6], const double second[6]) PELGRA_NOEXCEPT;
+/* The inverse map; -1 also for a matrix whose determinant is 0. out may
+ * be m. */
+PELGRA_API int pelgra_matrix_invert(double out[6], const double m[6]) PELGRA_NOEXCEPT;
+
+/* Flags of pelgra_transform: a PELGRA_BLEND_* mode of pelgra_vector.h in
+ * the low byte (OVER when 0), with anti-aliased edges as an option. */
+#define PELGRA_TRANSFORM_BLEND_MASK 0xFF
+#define PELGRA_TRANSFORM_ANTIALIAS 0x100
+
+/* Draws the srcrect part of src (NULL: all of it; clipped to src) into dst
+ * through matrix, which maps srcrect's own coordinates (its top-left
+ * corner at (0, 0), pixel (i, j) the square [i, i+1) x [j, j+1)) to dst's.
+ * Each dst pixel whose centre maps inside the part is drawn with the
+ * colour there, by filter PELGRA_FILTER_NEAREST, _BILINEAR (8-bit
+ * fractions, rounded) or _BICUBIC (Catmull-Rom, weights of 14 bits), which
+ * read only pixels of the part, its edges repeating; others are left
+ * alone. With PELGRA_TRANSFORM_ANTIALIAS, each pixel is drawn with the
+ * area of its square that the transformed part covers as coverage (0..255,
+ * rounded), the colour taken at its centre or the nearest point of the
+ * part. Colours blend as pelgra_vector.h says, straight alpha; src's
+ * colour key, when set, reads as transparent. dst's clip rectangle is
+ * respected; nothing is allocated. Returns 0, or -1 with nothing drawn:
+ * NULL or unsupported surfaces, src and dst sharing pixels, a matrix with
+ * a NaN, an infinity or a determinant of 0, an unknown filter or flag, a
+ * failed lock. */
+PELGRA_API int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, const double matrix[6], int filter, int flags) PELGRA_NOEXCEPT;
 
 /* ---- Convolution and edges ----------------------------------------------- */
 

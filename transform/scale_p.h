@@ -89,9 +89,6 @@ class ChannelCodec;
 bool scaleSeparableFast(const SDL_Surface *src, SDL_Surface *dst, ChannelCodec &to, int filter, const AxisWeights &wx,
                         const AxisWeights &wy, const Region &r, int &result);
 
-// sin(pi x), the same bits on every system, for |x| <= 4.
-double sinPi(double x);
-
 // The source index that output o of an axis of outSize pixels samples with
 // the nearest filter: floor((o + 0.5) * srcSize / outSize).
 inline int32_t nearestIndex(int32_t o, int32_t srcSize, int32_t outSize)
