@@ -16,6 +16,7 @@
 #include "pelgra_image.h"
 #include "surfaces.h"
 #include "transform/scale_p.h"
+#include "transform/trig_p.h"
 #include "transform_testing.h"
 
 using namespace pgtest;

@@ -25,6 +25,7 @@
 // otherwise that parallelogram clipped to the part, its area times the
 // matrix's determinant, rounded.
 #include <cmath>
+#include <initializer_list>
 
 #include "composite/composite_p.h"
 #include "pelgra_image.h"
@@ -162,7 +163,7 @@ int clipPolygon(Point *pts, int n, int axis, double bound, double sign, Point *o
 }
 
 // The mapping of one call: the inverse matrix and what coverage needs.
-struct Mapping {
+struct Inverse {
     double inv[6];
     double det;                     // of the matrix itself
     double u0, v0, u1, v1;          // the part, in its own coordinates
@@ -267,7 +268,7 @@ int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst
         int64_t(src->pitch) < int64_t(src->w) * from.bytesPerPixel() ||
         int64_t(dst->pitch) < int64_t(dst->w) * to.bytesPerPixel())
         return -1;
-    Mapping map;
+    Inverse map;
     map.det = matrix[0] * matrix[4] - matrix[1] * matrix[3];
     if (map.det == 0.0 || !std::isfinite(map.det) || pelgra_matrix_invert(map.inv, matrix) != 0)
         return -1;
