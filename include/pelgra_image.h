@@ -113,8 +113,8 @@ PELGRA_API int pelgra_matrix_invert(double out[6], const double m[6]) PELGRA_NOE
  * read only pixels of the part, its edges repeating; others are left
  * alone. With PELGRA_TRANSFORM_ANTIALIAS, each pixel is drawn with the
  * area of its square that the transformed part covers as coverage (0..255,
- * rounded), the colour taken at its centre or the nearest point of the
- * part. Colours blend as pelgra_vector.h says, straight alpha; src's
+ * rounded), the colour taken at its centre (the part's edges repeating
+ * beyond it). Colours blend as pelgra_vector.h says, straight alpha; src's
  * colour key, when set, reads as transparent. dst's clip rectangle is
  * respected; nothing is allocated. Returns 0, or -1 with nothing drawn:
  * NULL or unsupported surfaces, src and dst sharing pixels, a matrix with

@@ -227,9 +227,20 @@ TEST(Transform, InterpolationFollowsItsRules)
 TEST(Transform, AntialiasedCoverageIsTheAreaInside)
 {
     // White through SOURCE onto black without alpha: each channel of the
-    // result is the coverage itself.
+    // result is the coverage itself. A shift by a quarter pixel covers
+    // three quarters and one quarter of the pixels at the ends.
     TestSurface src(kXrgb, 6, 4, 1);
     src.fillPixels(0xFFFFFF);
+    {
+        TestSurface dst(kXrgb, 8, 1, 2);
+        dst.fillPixels(0);
+        Matrix t;
+        pelgra_matrix_translate(t.data(), 0.25, 0);
+        const SDL_Rect row{0, 0, 2, 1};
+        ASSERT_EQ(0, pelgra_transform(src, &row, dst, t.data(), PELGRA_FILTER_NEAREST,
+                                      PELGRA_BLEND_SOURCE | PELGRA_TRANSFORM_ANTIALIAS));
+        EXPECT_EQ((std::vector<Uint32>{0xBFBFBF, 0xFFFFFF, 0x404040, 0, 0, 0, 0, 0}), pixelsOf(dst));
+    }
     Rng rng(12);
     for (int n = 0; n < 40; ++n) {
         SCOPED_TRACE("case " + std::to_string(n));
@@ -239,22 +250,26 @@ TEST(Transform, AntialiasedCoverageIsTheAreaInside)
         const Matrix m = rotation(rng.range(0, 720) * 0.5, 3, 2, 0.6 + rng.range(0, 25) * 0.1, 12, 12);
         ASSERT_EQ(0, pelgra_transform(src, nullptr, dst, m.data(), PELGRA_FILTER_BILINEAR,
                                       PELGRA_BLEND_SOURCE | PELGRA_TRANSFORM_ANTIALIAS));
-        // The area by sampling each pixel on a 64 x 64 grid of points.
+        // The area of each pixel at an edge by sampling it on a grid of
+        // 128 x 128 points.
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x) {
+                const int got = int(channel(dst.pixel(x, y), 0));
+                if (got == 0 || got == 255)
+                    continue;
                 int in = 0;
-                for (int j = 0; j < 64; ++j)
-                    for (int i = 0; i < 64; ++i) {
+                for (int j = 0; j < 128; ++j)
+                    for (int i = 0; i < 128; ++i) {
                         const Back b = back(m, x, y);
                         const Matrix &a = m;
                         const long double det = a[0] * a[4] - a[1] * a[3];
-                        const long double dx = (i + 0.5L) / 64 - 0.5L, dy = (j + 0.5L) / 64 - 0.5L;
+                        const long double dx = (i + 0.5L) / 128 - 0.5L, dy = (j + 0.5L) / 128 - 0.5L;
                         const long double u = b.u + (a[4] * dx - a[1] * dy) / det, v = b.v + (a[0] * dy - a[3] * dx) / det;
                         in += u >= 0 && u < 6 && v >= 0 && v < 4;
                     }
-                const int area = (in * 255 + 2048) / 4096, got = int(channel(dst.pixel(x, y), 0));
-                // Sampling errs by up to about two points per edge crossing.
-                ASSERT_LE(std::abs(area - got), 6) << "at " << x << "," << y;
+                const int area = (in * 255 + 8192) / 16384;
+                // Sampling errs by up to about a point per edge crossing.
+                ASSERT_LE(std::abs(area - got), 3) << "at " << x << "," << y;
             }
     }
 }

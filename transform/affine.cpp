@@ -200,8 +200,6 @@ int64_t scaled(double u)
     return int64_t(s < -1e15 ? -1e15 : s > 1e15 ? 1e15 : s);
 }
 
-int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 constexpr int kChunk = 256;
 
 // Locks src and dst for one call, each only when SDL_MUSTLOCK holds.
@@ -334,16 +332,15 @@ int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst
             for (int32_t i = 0; i < n; ++i) {
                 const double px = double(x0 + i) + 0.5;
                 const Point c{map.inv[0] * px + ru, map.inv[3] * px + rv};
-                int64_t U = scaled(c.u), V = scaled(c.v);
+                const int64_t U = scaled(c.u), V = scaled(c.v);
                 const bool inside = U >= map.U0 && U < map.U1 && V >= map.V0 && V < map.V1;
                 cover[i] = antialias ? map.area(double(x0 + i), double(y), c) : inside ? 255 : 0;
                 colors[i] = 0;
                 if (cover[i] == 0)
                     continue;
                 any = true;
-                // The nearest point of the part, for a centre outside it.
-                U = clamp64(U, map.U0, map.U1 - 1);
-                V = clamp64(V, map.V0, map.V1 - 1);
+                // A centre outside the part (at an anti-aliased edge) takes
+                // the colour there, the edge pixels repeating.
                 colors[i] = filter == PELGRA_FILTER_NEAREST    ? sampler.nearest(U, V)
                             : filter == PELGRA_FILTER_BILINEAR ? sampler.bilinear(U, V)
                                                                : sampler.bicubic(U, V);
