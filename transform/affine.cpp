@@ -25,10 +25,12 @@
 // otherwise that parallelogram clipped to the part, its area times the
 // matrix's determinant, rounded.
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "composite/composite_p.h"
 #include "pelgra_image.h"
+#include "transform/affine_simd_p.h"
 #include "transform/transform_p.h"
 
 namespace pelgra {
@@ -193,11 +195,12 @@ struct Inverse {
 };
 
 // 256 times a position, as a whole number; positions far outside any
-// surface are held at a distance where they stay outside.
+// surface (or not numbers, where a huge step met its opposite) are held
+// at a distance where they stay outside.
 int64_t scaled(double u)
 {
     const double s = std::floor(u * 256.0);
-    return int64_t(s < -1e15 ? -1e15 : s > 1e15 ? 1e15 : s);
+    return s >= -1e15 && s <= 1e15 ? int64_t(s) : int64_t(1e15);
 }
 
 constexpr int kChunk = 256;
@@ -320,6 +323,20 @@ int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst
     const Sampler sampler(src, from, part);
     composite::ImageRow row(to, blend);
     const bool antialias = (flags & PELGRA_TRANSFORM_ANTIALIAS) != 0;
+    // The sampling fast path, and whether its raw samples may be stored as
+    // they are: the same layout, copied (an opaque OVER copies too).
+    const SDL_PixelFormat *sf = src->format, *df = dst->format;
+    const AffineRowFn fast = !antialias && filter != PELGRA_FILTER_BICUBIC && (src->flags & SDL_SRCCOLORKEY) == 0 &&
+                                     int64_t(src->h) * src->pitch <= INT32_MAX
+                                 ? affineRowPath(sf)
+                                 : nullptr;
+    const bool raw = df->BytesPerPixel == 4 && df->Rmask == sf->Rmask && df->Gmask == sf->Gmask &&
+                     df->Bmask == sf->Bmask && df->Amask == sf->Amask &&
+                     (blend == composite::Blend::Source || (blend == composite::Blend::Over && sf->Amask == 0));
+    const Uint32 covered = df->Rmask | df->Gmask | df->Bmask | df->Amask;
+    AffineRow run{static_cast<const uint8_t *>(src->pixels), src->pitch, part.x0, part.y0, part.x1, part.y1,
+                  part.ox, part.oy, map.inv[0], map.inv[3], 0, 0, double(map.U0), double(map.V0), double(map.U1),
+                  double(map.V1), 0, 0, filter == PELGRA_FILTER_BILINEAR, nullptr, nullptr};
     Uint32 colors[kChunk];
     Uint8 cover[kChunk];
     for (int32_t y = by0; y < by1; ++y) {
@@ -328,6 +345,31 @@ int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst
         Uint8 *line = rowAddress(dst, y);
         for (int32_t x0 = bx0; x0 < bx1; x0 += kChunk) {
             const int32_t n = bx1 - x0 < kChunk ? bx1 - x0 : kChunk;
+            Uint8 *at = line + std::ptrdiff_t(x0) * to.bytesPerPixel();
+            if (fast != nullptr) {
+                run.ru = ru;
+                run.rv = rv;
+                run.first = x0;
+                run.n = n;
+                run.pixels = colors;
+                run.cover = cover;
+                affinePixels(run, fast(run));
+                for (int32_t i = 0; i < n; ++i) {
+                    if (cover[i] == 0)
+                        continue;
+                    if (raw) {
+                        Uint32 old;
+                        std::memcpy(&old, at + std::ptrdiff_t(i) * 4, 4);
+                        const Uint32 v = (colors[i] & covered) | (old & ~covered);
+                        std::memcpy(at + std::ptrdiff_t(i) * 4, &v, 4);
+                    } else {
+                        colors[i] = from.rgba(colors[i]);
+                    }
+                }
+                if (!raw)
+                    row.cover(at, n, colors, cover);
+                continue;
+            }
             bool any = false;
             for (int32_t i = 0; i < n; ++i) {
                 const double px = double(x0 + i) + 0.5;
@@ -346,7 +388,7 @@ int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst
                                                                : sampler.bicubic(U, V);
             }
             if (any)
-                row.cover(line + std::ptrdiff_t(x0) * to.bytesPerPixel(), n, colors, cover);
+                row.cover(at, n, colors, cover);
         }
     }
     return 0;
