@@ -756,7 +756,7 @@ void panelConvolution(SDL_Surface *s, const Area &a)
 }
 
 // The filter panel's picture turned about its lower left corner in steps
-// of 24 degrees, anti-aliased, fanning out over the checks; the pivot is
+// of 25 degrees, anti-aliased, fanning out over the checks; the pivot is
 // marked.
 void panelTransform(SDL_Surface *s, const Area &a)
 {
@@ -764,12 +764,12 @@ void panelTransform(SDL_Surface *s, const Area &a)
     SDL_Surface *card = makeFilterSource(72, 44);
     if (card == nullptr)
         return;
-    const double px = a.x + 26.0, py = a.y + a.h - 18.0;
+    const double px = a.x + 70.0, py = a.y + a.h - 16.0;
     for (int k = 0; k < 4; ++k) {
         // The card's lower left corner on the pivot, then the turn about it.
         double place[6], turn[6], m[6];
         pelgra_matrix_translate(place, px, py - 44.0);
-        pelgra_matrix_rotate(turn, 72.0 - 24.0 * k, px, py);
+        pelgra_matrix_rotate(turn, 75.0 - 25.0 * k, px, py);
         pelgra_matrix_compose(m, place, turn);
         pelgra_transform(card, nullptr, s, m, PELGRA_FILTER_BILINEAR, PELGRA_BLEND_OVER | PELGRA_TRANSFORM_ANTIALIAS);
     }
