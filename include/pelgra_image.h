@@ -5,15 +5,14 @@
  * Conventions shared by every function below:
  * - Surfaces may have any SDL 1.2 format of 1 to 4 bytes per pixel, with a
  *   palette at 8 bits; packed formats below 8 bits per pixel are refused.
- * - Colour channels are read at 8 bits each: a channel of fewer bits is
- *   widened by repeating its bits (5-bit 31 reads as 255), one of more bits
- *   keeps its top 8; a missing alpha channel reads as 255. They are stored
- *   back rounded to the nearest value the channel holds, so a pixel that
- *   is read and stored comes back unchanged. A palette pixel reads as its
- *   colour (black for an index past the palette's end, alpha 255); a
- *   colour stored into an 8-bit surface becomes the index of the nearest
- *   colour of its palette (least squared RGB distance, the lowest such
- *   index).
+ * - Pixels are read as straight colours of 8-bit channels and written as
+ *   the compositing of pelgra_vector.h writes them: a channel of fewer bits
+ *   widens by repeating its bits (5-bit 31 reads as 255), a missing alpha
+ *   reads as 255 and a palette pixel as its colour (black for an index past
+ *   the palette's end); stored channels are rounded to their own precision
+ *   (so a pixel read and stored comes back unchanged), an 8-bit target gets
+ *   the nearest entry of its palette, and bits that no channel covers keep
+ *   their values.
  * - Functions that write into a caller's surface lock it (and the source)
  *   once, only when SDL_MUSTLOCK holds, and write only inside its clip
  *   rectangle. They return 0, or -1 with nothing written: NULL or

@@ -31,6 +31,7 @@
 #include "composite/composite_p.h"
 #include "pelgra_image.h"
 #include "transform/affine_simd_p.h"
+#include "transform/image_p.h"
 #include "transform/transform_p.h"
 
 namespace pelgra {
@@ -205,47 +206,12 @@ int64_t scaled(double u)
 
 constexpr int kChunk = 256;
 
-// Locks src and dst for one call, each only when SDL_MUSTLOCK holds.
-class Locked {
-public:
-    Locked(SDL_Surface *src, SDL_Surface *dst) { ok_ = take(src) && take(dst); }
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
-    ~Locked()
-    {
-        for (int i = 0; i < held_; ++i)
-            SDL_UnlockSurface(surface_[i]);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    bool take(SDL_Surface *s)
-    {
-        if (!SDL_MUSTLOCK(s))
-            return true;
-        if (SDL_LockSurface(s) < 0)
-            return false;
-        surface_[held_++] = s;
-        return true;
-    }
-    SDL_Surface *surface_[2] = {nullptr, nullptr};
-    int held_ = 0;
-    bool ok_ = false;
-};
-
 bool finiteMatrix(const double *m)
 {
     for (int i = 0; i < 6; ++i)
         if (!std::isfinite(m[i]))
             return false;
     return true;
-}
-
-bool overlap(const SDL_Surface *a, const SDL_Surface *b)
-{
-    const uintptr_t pa = reinterpret_cast<uintptr_t>(a->pixels), pb = reinterpret_cast<uintptr_t>(b->pixels);
-    const uintptr_t na = uintptr_t(a->h) * a->pitch, nb = uintptr_t(b->h) * b->pitch;
-    return pa < pb + nb && pb < pa + na;
 }
 
 } // namespace
@@ -317,8 +283,8 @@ int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst
     if (bx0 >= bx1 || by0 >= by1)
         return 0;
 
-    const Locked lock(src, dst);
-    if (!lock.ok() || src->pixels == nullptr || dst->pixels == nullptr || overlap(src, dst))
+    const LockedPair lock(src, dst);
+    if (!lock.ok() || src->pixels == nullptr || dst->pixels == nullptr || pixelsOverlap(src, dst))
         return -1;
     const Sampler sampler(src, from, part);
     composite::ImageRow row(to, blend);
