@@ -211,6 +211,7 @@ TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
             // away from the corners it changes only on a flat image.
             if (filter == PELGRA_FILTER_SCALE2X || filter == PELGRA_FILTER_SCALE3X)
                 continue;
+            const std::vector<Uint32> before = pixelsOf(dst);
             ASSERT_EQ(0, pelgra_scale(src, dst, filter));
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < 7; ++x) {
@@ -220,9 +221,9 @@ TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
                         ASSERT_TRUE(pal[a].r == pal[b].r && pal[a].g == pal[b].g && pal[a].b == pal[b].b);
                         continue;
                     }
-                    // The bits that no mask covers are stored as 0.
+                    // The bits that no mask covers keep their values.
                     const Uint32 covered = fmt.rmask | fmt.gmask | fmt.bmask | fmt.amask;
-                    ASSERT_EQ(a & covered, b) << x << "," << y;
+                    ASSERT_EQ((a & covered) | (before[std::size_t(y * 7 + x)] & ~covered), b) << x << "," << y;
                 }
         }
     // Sharp bilinear at a whole factor is pixel repetition, as nearest is.
