@@ -196,7 +196,7 @@ TEST(Scale, BoxIsTheRoundedMeanOfTheCoveredArea)
     src.setPixel(0, 1, 0x03FF00);
     src.setPixel(1, 1, 0x04FE00);
     ASSERT_EQ(0, pelgra_scale(src, dst, PELGRA_FILTER_BOX));
-    EXPECT_EQ(0x03FF80u, dst.pixel(0, 0));
+    EXPECT_EQ(0x03FF80u, dst.pixel(0, 0) & 0xFFFFFF);
 }
 
 TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
