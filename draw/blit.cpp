@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/assert_p.h"
 #include "core/saturate_p.h"
 #include "draw/pixels_p.h"
 
@@ -85,9 +86,14 @@ bool samePalette(const SDL_Palette *a, const SDL_Palette *b)
     return a->ncolors <= b->ncolors && std::memcmp(a->colors, b->colors, std::size_t(a->ncolors) * sizeof(SDL_Color)) == 0;
 }
 
+// Sets every field of the plan but the tables, which only the rules that
+// read them fill.
 void makePlan(Plan &p, const SDL_Surface *src, const SDL_Surface *dst)
 {
     const SDL_PixelFormat *sf = src->format, *df = dst->format;
+    p.pixelRule = PixelRule::Generic;
+    p.surfaceRule = SurfaceRule::Generic;
+    p.sameBytes = p.expand565 = p.rawKeyed = false;
     p.sf = sf;
     p.df = df;
     p.sbpp = sf->BytesPerPixel;
@@ -370,11 +376,9 @@ bool SurfaceCopier::samePlan(const SDL_Surface *src) const
            a->alpha == b->alpha && a->colorkey == b->colorkey && (src->flags & modes) == (planSource_->flags & modes);
 }
 
-int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y)
+bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
 {
-    SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
-        return -1;
+    const SDL_Surface *dst = dst_;
     // The source rectangle within src, the target moving with its cuts.
     int32_t sx = from.x, sy = from.y, w = from.w, h = from.h, dx = x, dy = y;
     if (sx < 0) {
@@ -410,27 +414,15 @@ int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16
         w = cr - dx;
     if (dy + h > cb)
         h = cb - dy;
-    if (w <= 0 || h <= 0)
-        return 0;
-
-    const blitrules::Plan &plan = planFor(src);
-    if (plan.unsupported || !lockBoth(src))
-        return -1;
-    for (int32_t r = 0; r < h; ++r)
-        copyRow(plan, pixelAddress(src, sx, sy + r), pixelAddress(dst, dx, dy + r), int(w));
-    unlockSurface(src);
-    unlockSurface(dst);
-    return 0;
+    a = Area{sx, sy, dx, dy, w, h};
+    return w > 0 && h > 0;
 }
 
-const blitrules::Plan &SurfaceCopier::planFor(const SDL_Surface *src)
+void SurfaceCopier::newPlan(const SDL_Surface *src)
 {
-    if (planSource_ == nullptr || !samePlan(src)) {
-        plan_ = blitrules::Plan();
-        makePlan(plan_, src, dst_);
-        planSource_ = src;
-    }
-    return plan_;
+    makePlan(plan_, src, dst_);
+    planSource_ = src;
+    inkFn_ = nullptr;
 }
 
 bool SurfaceCopier::lockBoth(SDL_Surface *src)
@@ -442,6 +434,39 @@ bool SurfaceCopier::lockBoth(SDL_Surface *src)
         return false;
     }
     return true;
+}
+
+int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y)
+{
+    return copyArea(src, from, x, y, nullptr);
+}
+
+int SurfaceCopier::copyInk(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Uint32 ink)
+{
+    return copyArea(src, from, x, y, &ink);
+}
+
+int SurfaceCopier::copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, const Uint32 *ink)
+{
+    SDL_Surface *dst = dst_;
+    if (src->locked != 0 || dst->locked != 0)
+        return -1;
+    Area a;
+    if (!clip(src, from, x, y, a))
+        return 0;
+    const blitrules::Plan &plan = planFor(src);
+    const InkFn inkFn = ink != nullptr ? inkPathOf(plan, *ink) : nullptr;
+    if (plan.unsupported || !lockBoth(src))
+        return -1;
+    if (inkFn != nullptr) {
+        inkFn(ink_, pixelAddress(src, a.sx, a.sy), src->pitch, pixelAddress(dst, a.dx, a.dy), dst->pitch, a.w, a.h);
+    } else {
+        for (int32_t r = 0; r < a.h; ++r)
+            copyRow(plan, pixelAddress(src, a.sx, a.sy + r), pixelAddress(dst, a.dx, a.dy + r), int(a.w));
+    }
+    unlockSurface(src);
+    unlockSurface(dst);
+    return 0;
 }
 
 // ---- Enlarged copies ----------------------------------------------------
@@ -486,6 +511,50 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
     unlockSurface(src);
     unlockSurface(dst);
     return 0;
+}
+
+// ---- Glyph ink ------------------------------------------------------------------
+
+// The reference of the ink paths: every pixel by the copy's own rules.
+void copy_ink(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+              std::ptrdiff_t dpitch, int32_t count, int32_t rows)
+{
+    for (; rows > 0; --rows, src += spitch, dst += dpitch)
+        copyRow(*ink.plan, src, dst, int(count));
+}
+
+namespace {
+
+// The ink value as the ink kernels take it, for a plan of per-pixel alpha
+// by the generic rule from a 32-bit source onto a 32-bit target of whole
+// bytes (where the kernels serve); for other targets only the plan counts.
+InkSource inkSource(const Plan &p, Uint32 ink)
+{
+    const SDL_PixelFormat *df = p.df;
+    const Rgba s = unpack(p.sf, ink);
+    InkSource out{};
+    out.plan = &p;
+    out.pixel = (s.r << df->Rshift & df->Rmask) | (s.g << df->Gshift & df->Gmask) | (s.b << df->Bshift & df->Bmask);
+    out.colour = df->Rmask | df->Gmask | df->Bmask;
+    out.keep = df->Amask;
+    out.spill = (out.colour & 0xFF) != 0 ? 1u << 24 : 0;
+    out.alpha = s.a;
+    return out;
+}
+
+} // namespace
+
+InkFn SurfaceCopier::inkPath(const SDL_Surface *src, Uint32 ink) { return inkPathOf(planFor(src), ink); }
+
+void SurfaceCopier::newInkPath(const blitrules::Plan &plan, Uint32 ink)
+{
+    PELGRA_ASSERT(plan.mode == Mode::PixelAlpha && plan.sbpp == 4);
+    ink_ = inkSource(plan, ink);
+    inkValue_ = ink;
+    // The kernels know the generic rule only, not the rule of a source with
+    // the target's colour masks and its alpha on top.
+    inkFn_ = plan.pixelRule == PixelRule::Generic ? choosePath(kInkPaths, formatsOf(dst_->format), activePathLevel())
+                                                  : copy_ink;
 }
 
 } // namespace pelgra

@@ -74,6 +74,43 @@ void blend_rect_16_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t
 void blend_rect_16_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                         uint32_t alpha);
 
+// ---- Glyph ink ------------------------------------------------------------------
+
+namespace blitrules {
+struct Plan;
+}
+
+// What the ink kernels copy: a source whose pixels are 0 (transparent) or
+// one ink value with per-pixel alpha, onto a 32-bit target of whole-byte
+// channels, by the rule of the per-pixel alpha blit (draw/blit.cpp): each
+// colour channel d becomes d + (((s - d) * alpha + 255) >> 8) in unsigned
+// 32-bit arithmetic, so where s < d bit 24 is set, and it lands in the
+// pixel (at its bit 24) from the channel of the lowest byte. Here a
+// channel's low byte is computed apart from that bit, in 8-bit lanes:
+// with m = s - d >= 0 it is d + ((m * alpha + 255) >> 8); with m = d - s > 0
+// it is d - ((m * alpha) >> 8), and bit 24 is set exactly when that
+// difference is not 0 (floor((255 - m * alpha) / 256) = -floor(m * alpha /
+// 256)). Both products fit 16-bit lanes (at most 255 * 255 + 255). At
+// alpha 255 they are m and m - 1 (m >= 1): byte arithmetic alone.
+struct InkSource {
+    const blitrules::Plan *plan; // the copy's rules, for the reference
+    uint32_t pixel;  // the ink's colour channels at the target's bytes
+    uint32_t colour; // the target's colour channel bits
+    uint32_t keep;   // the target bits kept under ink: its alpha byte
+    uint32_t spill;  // 1 << 24 when the lowest byte holds a colour channel
+    uint32_t alpha;  // the ink's alpha: 0 draws nothing
+};
+
+// Ink kernels copy count pixels (count >= 1) of each of rows rows from src
+// (spitch bytes apart) onto dst (dpitch bytes apart), 4 bytes a pixel. The
+// scalar one (fast_glyphs.cpp) also takes the SIMD kernels' rests.
+void copy_ink_8888(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                   std::ptrdiff_t dpitch, int32_t count, int32_t rows);
+void copy_ink_8888_sse2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                        std::ptrdiff_t dpitch, int32_t count, int32_t rows);
+void copy_ink_8888_avx2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                        std::ptrdiff_t dpitch, int32_t count, int32_t rows);
+
 } // namespace pelgra
 
 #endif

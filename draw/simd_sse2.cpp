@@ -124,6 +124,74 @@ void blend_rect_16_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t
     }
 }
 
+// ---- Glyph ink ------------------------------------------------------------------
+
+namespace {
+
+// Four pixels by the ink rule of simd_p.h: up and down are the two
+// differences of the low bytes, of which one is 0.
+template <bool Opaque>
+inline __m128i inkPixels(__m128i d, __m128i s, const __m128i (&k)[6])
+{
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    __m128i out;
+    if (Opaque) {
+        // The low byte is s where s >= d, else s + 1: the ink plus
+        // min(d - s, 1), which cannot carry; bit 24 where d - s >= 2.
+        const __m128i neg = _mm_subs_epu8(d, k[0]);
+        const __m128i spill = _mm_slli_epi32(_mm_min_epu8(_mm_subs_epu8(neg, one), k[3]), 24);
+        const __m128i ink = _mm_add_epi8(_mm_or_si128(k[0], _mm_and_si128(d, k[2])), _mm_min_epu8(neg, k[5]));
+        out = _mm_or_si128(ink, spill);
+    } else {
+        const __m128i pos = _mm_subs_epu8(k[0], d), neg = _mm_subs_epu8(d, k[0]);
+        const __m128i a = k[4], round = _mm_set1_epi16(255);
+        const __m128i upLo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pos, zero), a), round), 8);
+        const __m128i upHi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pos, zero), a), round), 8);
+        const __m128i downLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(neg, zero), a), 8);
+        const __m128i downHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(neg, zero), a), 8);
+        const __m128i down = _mm_packus_epi16(downLo, downHi);
+        const __m128i low = _mm_sub_epi8(_mm_add_epi8(d, _mm_packus_epi16(upLo, upHi)), down);
+        const __m128i spill = _mm_slli_epi32(_mm_min_epu8(down, k[3]), 24);
+        out = _mm_or_si128(_mm_or_si128(_mm_and_si128(low, k[1]), _mm_and_si128(d, k[2])), spill);
+    }
+    const __m128i background = _mm_cmpeq_epi32(s, zero);
+    return _mm_or_si128(_mm_and_si128(background, d), _mm_andnot_si128(background, out));
+}
+
+template <bool Opaque>
+void inkRows(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst, std::ptrdiff_t dpitch,
+             int32_t count, int32_t rows)
+{
+    // The ink, the colour bits, the kept bits, the spilling byte, alpha,
+    // and 1 in each colour byte.
+    const __m128i k[6] = {_mm_set1_epi32(int(ink.pixel)), _mm_set1_epi32(int(ink.colour)),
+                          _mm_set1_epi32(int(ink.keep)), _mm_set1_epi32(ink.spill != 0 ? 1 : 0),
+                          _mm_set1_epi16(short(ink.alpha)), _mm_set1_epi32(int(ink.colour & 0x01010101))};
+    for (; rows > 0; --rows, src += spitch, dst += dpitch) {
+        const uint8_t *s = src;
+        uint8_t *d = dst;
+        int32_t rest = count;
+        for (; rest >= 4; rest -= 4, s += 16, d += 16) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), inkPixels<Opaque>(dv, sv, k));
+        }
+        if (rest > 0)
+            copy_ink_8888(ink, s, 0, d, 0, rest, 1);
+    }
+}
+
+} // namespace
+
+void copy_ink_8888_sse2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                        std::ptrdiff_t dpitch, int32_t count, int32_t rows)
+{
+    if (ink.alpha == 255)
+        inkRows<true>(ink, src, spitch, dst, dpitch, count, rows);
+    else if (ink.alpha != 0)
+        inkRows<false>(ink, src, spitch, dst, dpitch, count, rows);
+}
+
 } // namespace pelgra
 
 #endif
