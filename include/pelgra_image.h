@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: Zlib */
 /* Pelgra Image: lossless quarter turns and flips, resampling into a
- * surface of any size, and convolution and edge filters.
+ * surface of any size, affine transforms into a ready surface, and
+ * convolution and edge filters.
  *
  * Conventions shared by every function below:
  * - Surfaces may have any SDL 1.2 format of 1 to 4 bytes per pixel, with a
@@ -29,6 +30,7 @@
 
 #include "SDL.h"
 #include "pelgra_api.h"
+#include "pelgra_vector.h"
 
 PELGRA_BEGIN_DECLS
 
