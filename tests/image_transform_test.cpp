@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fastpath_harness.h"
 #include "interpose.h"
 #include "pelgra_image.h"
 #include "pelgra_vector.h"
@@ -120,7 +121,7 @@ TEST(Matrix, HelpersBuildComposeAndInvert)
 TEST(Transform, DrawsExactlyThePixelsWhoseCentreMapsInside)
 {
     Rng rng(31);
-    for (int n = 0; n < 60; ++n) {
+    for (long n = 0; n < casesHere(60); ++n) {
         SCOPED_TRACE("case " + std::to_string(n));
         const int sw = rng.range(1, 20), sh = rng.range(1, 20);
         TestSurface src(kArgb, sw, sh, rng.next()), dst(kXrgb, 40, 36, rng.next(), n % 2 ? mustLock() : SurfaceOptions{});
@@ -242,7 +243,7 @@ TEST(Transform, AntialiasedCoverageIsTheAreaInside)
         EXPECT_EQ((std::vector<Uint32>{0xBFBFBF, 0xFFFFFF, 0x404040, 0, 0, 0, 0, 0}), pixelsOf(dst));
     }
     Rng rng(12);
-    for (int n = 0; n < 40; ++n) {
+    for (long n = 0; n < casesHere(40); ++n) {
         SCOPED_TRACE("case " + std::to_string(n));
         TestSurface dst(kXrgb, 24, 24, 2);
         dst.fillPixels(0);
