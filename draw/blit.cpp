@@ -375,7 +375,7 @@ SurfaceCopier::SurfaceCopier(SDL_Surface *dst) : dst_(dst) {}
 
 // Glyphs of one string are different surfaces of one format and the same
 // settings: one plan serves them all.
-bool SurfaceCopier::samePlan(const SDL_Surface *src) const
+inline bool SurfaceCopier::samePlan(const SDL_Surface *src) const
 {
     if (src == planSource_)
         return true;
@@ -386,7 +386,7 @@ bool SurfaceCopier::samePlan(const SDL_Surface *src) const
            a->alpha == b->alpha && a->colorkey == b->colorkey && (src->flags & modes) == (planSource_->flags & modes);
 }
 
-bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
+inline bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
 {
     const SDL_Surface *dst = dst_;
     // The source rectangle within src, the target moving with its cuts.
@@ -435,7 +435,22 @@ void SurfaceCopier::newPlan(const SDL_Surface *src)
     inkFn_ = nullptr;
 }
 
-bool SurfaceCopier::lockBoth(SDL_Surface *src)
+inline const blitrules::Plan &SurfaceCopier::planFor(const SDL_Surface *src)
+{
+    if (planSource_ == nullptr || !samePlan(src))
+        newPlan(src);
+    return plan_;
+}
+
+// The ink path for the plan and the ink, prepared again when either changes.
+inline InkFn SurfaceCopier::inkPathOf(const blitrules::Plan &plan, Uint32 ink)
+{
+    if (inkFn_ == nullptr || ink != inkValue_)
+        newInkPath(plan, ink);
+    return inkFn_;
+}
+
+inline bool SurfaceCopier::lockBoth(SDL_Surface *src)
 {
     if (!lockSurface(dst_))
         return false;
@@ -482,7 +497,7 @@ int SurfaceCopier::copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Si
 // ---- Enlarged copies ----------------------------------------------------
 
 int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale,
-                              const SDL_Rect &clip)
+                              const SDL_Rect &clip, const Uint32 *ink)
 {
     SDL_Surface *dst = dst_;
     if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
@@ -500,12 +515,25 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
         return 0;
 
     const blitrules::Plan &plan = planFor(src);
+    const InkFn inkFn = ink != nullptr ? inkPathOf(plan, *ink) : nullptr;
     if (plan.unsupported || !lockBoth(src))
         return -1;
-    // Within the squares, so (t - x) / scale indexes from's pixels.
+    if (inkFn != nullptr)
+        copyScaledInk(inkFn, src, from, x, y, scale, left, top, right, bottom);
+    else
+        copyScaledRows(plan, src, from, x, y, scale, left, top, right, bottom);
+    unlockSurface(src);
+    unlockSurface(dst);
+    return 0;
+}
+
+// Within the squares, so (t - x) / scale indexes from's pixels.
+void SurfaceCopier::copyScaledRows(const blitrules::Plan &plan, const SDL_Surface *src, const SDL_Rect &from, int64_t x,
+                                   int64_t y, int scale, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
     for (int64_t ty = top; ty < bottom; ++ty) {
         const int32_t sy = from.y + int32_t((ty - y) / scale);
-        Uint8 *d = pixelAddress(dst, int32_t(left), int32_t(ty));
+        Uint8 *d = pixelAddress(dst_, int32_t(left), int32_t(ty));
         if (scale == 1) {
             copyRow(plan, pixelAddress(src, from.x + int32_t(left - x), sy), d, int(right - left));
             continue;
@@ -518,9 +546,36 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
                 copyRow(plan, s, d, 1);
         }
     }
-    unlockSurface(src);
-    unlockSurface(dst);
-    return 0;
+}
+
+// The same through an ink path: at scale 1 the rectangle at once; else each
+// source row is widened into a buffer of target pixels (in pieces of at
+// most kPiece), which the path copies onto all the target rows of that
+// source row, the buffer standing for each of them.
+void SurfaceCopier::copyScaledInk(InkFn inkFn, const SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y,
+                                  int scale, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    const std::ptrdiff_t pitch = dst_->pitch;
+    if (scale == 1) {
+        inkFn(ink_, pixelAddress(src, from.x + int32_t(left - x), from.y + int32_t(top - y)), src->pitch,
+              pixelAddress(dst_, int32_t(left), int32_t(top)), pitch, int32_t(right - left), int32_t(bottom - top));
+        return;
+    }
+    constexpr int64_t kPiece = 256;
+    Uint32 wide[kPiece];
+    for (int64_t ty = top; ty < bottom;) {
+        const int64_t j = (ty - y) / scale;
+        const int64_t rowsEnd = std::min(bottom, y + (j + 1) * scale);
+        const Uint8 *row = pixelAddress(src, from.x, from.y + int32_t(j));
+        for (int64_t tx = left; tx < right; tx += kPiece) {
+            const int64_t n = std::min(kPiece, right - tx);
+            for (int64_t k = 0; k < n; ++k)
+                wide[k] = load32(row + std::ptrdiff_t((tx + k - x) / scale) * 4);
+            inkFn(ink_, reinterpret_cast<const Uint8 *>(wide), 0, pixelAddress(dst_, int32_t(tx), int32_t(ty)),
+                  pitch, int32_t(n), int32_t(rowsEnd - ty));
+        }
+        ty = rowsEnd;
+    }
 }
 
 // ---- Glyph ink ------------------------------------------------------------------

@@ -98,7 +98,9 @@ public:
     // its corner at (x + i * scale, y + j * scale), and clipped also to
     // `clip`. Every target pixel gets what copy gives it from its source
     // pixel: at scale 1 the result is copy's, and enlarged glyphs stay crisp.
-    int copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale, const SDL_Rect &clip);
+    // With `ink`, the source must be one copyInk takes, with that ink.
+    int copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale, const SDL_Rect &clip,
+                   const Uint32 *ink = nullptr);
 
 private:
     // The part of a copy that lands within the target: source corner,
@@ -111,20 +113,14 @@ private:
     bool clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const;
     bool samePlan(const SDL_Surface *src) const;
     void newPlan(const SDL_Surface *src);
-    const blitrules::Plan &planFor(const SDL_Surface *src)
-    {
-        if (planSource_ == nullptr || !samePlan(src))
-            newPlan(src);
-        return plan_;
-    }
+    const blitrules::Plan &planFor(const SDL_Surface *src);
     bool lockBoth(SDL_Surface *src);
+    void copyScaledRows(const blitrules::Plan &plan, const SDL_Surface *src, const SDL_Rect &from, int64_t x,
+                        int64_t y, int scale, int64_t left, int64_t top, int64_t right, int64_t bottom);
+    void copyScaledInk(InkFn inkFn, const SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale,
+                       int64_t left, int64_t top, int64_t right, int64_t bottom);
     void newInkPath(const blitrules::Plan &plan, Uint32 ink);
-    InkFn inkPathOf(const blitrules::Plan &plan, Uint32 ink)
-    {
-        if (inkFn_ == nullptr || ink != inkValue_)
-            newInkPath(plan, ink);
-        return inkFn_;
-    }
+    InkFn inkPathOf(const blitrules::Plan &plan, Uint32 ink);
 
     SDL_Surface *dst_;
     blitrules::Plan plan_;

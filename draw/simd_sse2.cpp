@@ -167,18 +167,20 @@ void inkRows(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, ui
     const __m128i k[6] = {_mm_set1_epi32(int(ink.pixel)), _mm_set1_epi32(int(ink.colour)),
                           _mm_set1_epi32(int(ink.keep)), _mm_set1_epi32(ink.spill != 0 ? 1 : 0),
                           _mm_set1_epi16(short(ink.alpha)), _mm_set1_epi32(int(ink.colour & 0x01010101))};
-    for (; rows > 0; --rows, src += spitch, dst += dpitch) {
-        const uint8_t *s = src;
-        uint8_t *d = dst;
-        int32_t rest = count;
-        for (; rest >= 4; rest -= 4, s += 16, d += 16) {
+    // The columns left over go to the scalar kernel at the end, all rows at
+    // once.
+    const int32_t whole = count / 4;
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t *s = src + r * spitch;
+        uint8_t *d = dst + r * dpitch;
+        for (int32_t i = 0; i < whole; ++i, s += 16, d += 16) {
             const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(d), inkPixels<Opaque>(dv, sv, k));
         }
-        if (rest > 0)
-            copy_ink_8888(ink, s, 0, d, 0, rest, 1);
     }
+    if (count % 4 != 0)
+        copy_ink_8888(ink, src + whole * 16, spitch, dst + whole * 16, dpitch, count % 4, rows);
 }
 
 } // namespace

@@ -178,7 +178,7 @@ int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, co
     if (glyph == nullptr)
         return -1;
     const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    return copier_.copyScaled(glyph, from, x, y, scale, clip);
+    return copier_.copyScaled(glyph, from, x, y, scale, clip, &color);
 }
 
 } // namespace pelgra
