@@ -139,7 +139,9 @@ void transform(int n, pgfuzz::Input &in, SDL_Surface *src, SDL_Surface *dst)
     if (r != 0 && r != -1)
         fail(n, "transform result");
     const bool known = filter >= 0 && filter <= 2 && (flags & ~0x1FF) == 0 && (flags & 0xFF) <= 4;
-    if (valid && known && r != 0)
+    // Packed pixels (fewer than 8 bits a pixel) are refused.
+    const bool packed = src->format->BitsPerPixel < 8 || dst->format->BitsPerPixel < 8;
+    if (valid && known && !packed && r != 0)
         fail(n, "transform of valid arguments refused");
     // The helpers on any numbers: finite results or a refusal.
     double out[6];
