@@ -60,8 +60,10 @@ inline constexpr PathRow<InkFn> kInkPaths[] = {
 #if PELGRA_X86_SIMD
     {Formats::Bytes32, PathLevel::Avx2, copy_ink_8888_avx2},
     {Formats::Bytes32, PathLevel::Sse2, copy_ink_8888_sse2},
+    {Formats::Packed16, PathLevel::Sse2, copy_ink_16_sse2},
 #endif
     {Formats::Bytes32, PathLevel::Scalar, copy_ink_8888},
+    {Formats::Packed16, PathLevel::Scalar, copy_ink_16},
     {Formats::Any, PathLevel::Reference, copy_ink},
 };
 static_assert(endsWithReference(kInkPaths));
