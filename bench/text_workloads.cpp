@@ -2,6 +2,7 @@
 // W11, text: Pelgra's strings against SDL blitting pre-rendered glyphs (in
 // the glyph cache's own layout, and converted to the target's layout as an
 // application would for speed) and against pixman's glyph compositing.
+#include <cstdlib>
 #include <cstring>
 
 #include "draw/text_p.h"
@@ -66,24 +67,27 @@ SDL_Surface *const *cacheLayoutGlyphs()
 
 // The same glyphs converted to the target's layout with an alpha byte on
 // top, as SDL_DisplayFormatAlpha converts them for a 32-bit screen: SDL's
-// fastest per-pixel alpha blit onto it.
-SDL_Surface *const *targetLayoutGlyphs()
+// fastest per-pixel alpha blit onto it, with or without run-length
+// acceleration.
+SDL_Surface *const *targetLayoutGlyphs(bool rle)
 {
-    static SDL_Surface *glyphs[256];
-    if (glyphs[0] == nullptr) {
+    static SDL_Surface *glyphs[2][256];
+    SDL_Surface **out = glyphs[rle ? 1 : 0];
+    if (out[0] == nullptr) {
         SDL_PixelFormat f = *target()->format;
         f.Amask = 0xFF000000;
         f.Ashift = 24;
         f.Aloss = 0;
         for (int c = 0; c < 256; ++c) {
             SDL_Surface *g = renderGlyph(c);
-            glyphs[c] = SDL_ConvertSurface(g, &f, SDL_SWSURFACE | SDL_SRCALPHA);
-            if (glyphs[c] == nullptr)
+            out[c] = SDL_ConvertSurface(g, &f, SDL_SWSURFACE | SDL_SRCALPHA);
+            if (out[c] == nullptr)
                 std::exit(1);
+            SDL_SetAlpha(out[c], SDL_SRCALPHA | (rle ? SDL_RLEACCEL : 0), 255);
             SDL_FreeSurface(g);
         }
     }
-    return glyphs;
+    return out;
 }
 
 void sdlText(SDL_Surface *const *glyphs)
@@ -164,7 +168,9 @@ void registerTextWorkloads()
     canvasCase("W11.text", "SDL blit, RGBA glyphs", Kind::Peer, "character", chars, 0, overlap,
                [] { cacheLayoutGlyphs(); }, [] { sdlText(cacheLayoutGlyphs()); });
     canvasCase("W11.text", "SDL blit, ARGB glyphs", Kind::Peer, "character", chars, 2.0, overlap,
-               [] { targetLayoutGlyphs(); }, [] { sdlText(targetLayoutGlyphs()); });
+               [] { targetLayoutGlyphs(false); }, [] { sdlText(targetLayoutGlyphs(false)); });
+    canvasCase("W11.text", "SDL blit, ARGB RLE", Kind::Peer, "character", chars, 2.0, overlap,
+               [] { targetLayoutGlyphs(true); }, [] { sdlText(targetLayoutGlyphs(true)); });
     canvasCase("W11.text", "pixman glyphs", Kind::Peer, "character", chars, 2.0, overlap, [] { pixmanGlyphs(); },
                [] { pixmanText(); });
     canvasCase("W11.text", "pixman OVER a8", Kind::Peer, "character", chars, 0, overlap, [] { pixmanGlyphs(); },

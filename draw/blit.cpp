@@ -361,11 +361,21 @@ void copyRow(const Plan &p, const Uint8 *s, Uint8 *d, int w)
 
 } // namespace
 
+namespace {
+
+// Pixels packed several to a byte are neither read nor written.
+bool packedPixels(const SDL_Surface *src, const SDL_Surface *dst)
+{
+    return pixelWidth(src) == 0 || pixelWidth(dst) == 0;
+}
+
+} // namespace
+
 SurfaceCopier::SurfaceCopier(SDL_Surface *dst) : dst_(dst) {}
 
 // Glyphs of one string are different surfaces of one format and the same
 // settings: one plan serves them all.
-bool SurfaceCopier::samePlan(const SDL_Surface *src) const
+inline bool SurfaceCopier::samePlan(const SDL_Surface *src) const
 {
     if (src == planSource_)
         return true;
@@ -376,7 +386,7 @@ bool SurfaceCopier::samePlan(const SDL_Surface *src) const
            a->alpha == b->alpha && a->colorkey == b->colorkey && (src->flags & modes) == (planSource_->flags & modes);
 }
 
-bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
+inline bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
 {
     const SDL_Surface *dst = dst_;
     // The source rectangle within src, the target moving with its cuts.
@@ -425,7 +435,22 @@ void SurfaceCopier::newPlan(const SDL_Surface *src)
     inkFn_ = nullptr;
 }
 
-bool SurfaceCopier::lockBoth(SDL_Surface *src)
+inline const blitrules::Plan &SurfaceCopier::planFor(const SDL_Surface *src)
+{
+    if (planSource_ == nullptr || !samePlan(src))
+        newPlan(src);
+    return plan_;
+}
+
+// The ink path for the plan and the ink, prepared again when either changes.
+inline InkFn SurfaceCopier::inkPathOf(const blitrules::Plan &plan, Uint32 ink)
+{
+    if (inkFn_ == nullptr || ink != inkValue_)
+        newInkPath(plan, ink);
+    return inkFn_;
+}
+
+inline bool SurfaceCopier::lockBoth(SDL_Surface *src)
 {
     if (!lockSurface(dst_))
         return false;
@@ -449,7 +474,7 @@ int SurfaceCopier::copyInk(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sin
 int SurfaceCopier::copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, const Uint32 *ink)
 {
     SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
+    if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
         return -1;
     Area a;
     if (!clip(src, from, x, y, a))
@@ -472,10 +497,10 @@ int SurfaceCopier::copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Si
 // ---- Enlarged copies ----------------------------------------------------
 
 int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale,
-                              const SDL_Rect &clip)
+                              const SDL_Rect &clip, const Uint32 *ink)
 {
     SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
+    if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
         return -1;
     // The target pixels to write: the squares of `from` within `clip`, the
     // clip rectangle and the surface.
@@ -490,12 +515,25 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
         return 0;
 
     const blitrules::Plan &plan = planFor(src);
+    const InkFn inkFn = ink != nullptr ? inkPathOf(plan, *ink) : nullptr;
     if (plan.unsupported || !lockBoth(src))
         return -1;
-    // Within the squares, so (t - x) / scale indexes from's pixels.
+    if (inkFn != nullptr)
+        copyScaledInk(inkFn, src, from, x, y, scale, left, top, right, bottom);
+    else
+        copyScaledRows(plan, src, from, x, y, scale, left, top, right, bottom);
+    unlockSurface(src);
+    unlockSurface(dst);
+    return 0;
+}
+
+// Within the squares, so (t - x) / scale indexes from's pixels.
+void SurfaceCopier::copyScaledRows(const blitrules::Plan &plan, const SDL_Surface *src, const SDL_Rect &from, int64_t x,
+                                   int64_t y, int scale, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
     for (int64_t ty = top; ty < bottom; ++ty) {
         const int32_t sy = from.y + int32_t((ty - y) / scale);
-        Uint8 *d = pixelAddress(dst, int32_t(left), int32_t(ty));
+        Uint8 *d = pixelAddress(dst_, int32_t(left), int32_t(ty));
         if (scale == 1) {
             copyRow(plan, pixelAddress(src, from.x + int32_t(left - x), sy), d, int(right - left));
             continue;
@@ -508,9 +546,36 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
                 copyRow(plan, s, d, 1);
         }
     }
-    unlockSurface(src);
-    unlockSurface(dst);
-    return 0;
+}
+
+// The same through an ink path: at scale 1 the rectangle at once; else each
+// source row is widened into a buffer of target pixels (in pieces of at
+// most kPiece), which the path copies onto all the target rows of that
+// source row, the buffer standing for each of them.
+void SurfaceCopier::copyScaledInk(InkFn inkFn, const SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y,
+                                  int scale, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    const std::ptrdiff_t pitch = dst_->pitch;
+    if (scale == 1) {
+        inkFn(ink_, pixelAddress(src, from.x + int32_t(left - x), from.y + int32_t(top - y)), src->pitch,
+              pixelAddress(dst_, int32_t(left), int32_t(top)), pitch, int32_t(right - left), int32_t(bottom - top));
+        return;
+    }
+    constexpr int64_t kPiece = 256;
+    Uint32 wide[kPiece];
+    for (int64_t ty = top; ty < bottom;) {
+        const int64_t j = (ty - y) / scale;
+        const int64_t rowsEnd = std::min(bottom, y + (j + 1) * scale);
+        const Uint8 *row = pixelAddress(src, from.x, from.y + int32_t(j));
+        for (int64_t tx = left; tx < right; tx += kPiece) {
+            const int64_t n = std::min(kPiece, right - tx);
+            for (int64_t k = 0; k < n; ++k)
+                wide[k] = load32(row + std::ptrdiff_t((tx + k - x) / scale) * 4);
+            inkFn(ink_, reinterpret_cast<const Uint8 *>(wide), 0, pixelAddress(dst_, int32_t(tx), int32_t(ty)),
+                  pitch, int32_t(n), int32_t(rowsEnd - ty));
+        }
+        ty = rowsEnd;
+    }
 }
 
 // ---- Glyph ink ------------------------------------------------------------------
@@ -526,20 +591,42 @@ void copy_ink(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, u
 namespace {
 
 // The ink value as the ink kernels take it, for a plan of per-pixel alpha
-// by the generic rule from a 32-bit source onto a 32-bit target of whole
-// bytes (where the kernels serve); for other targets only the plan counts.
+// by the generic rule from a 32-bit source (where the kernels serve, on the
+// target's format class); for other targets only the plan counts.
 InkSource inkSource(const Plan &p, Uint32 ink)
 {
     const SDL_PixelFormat *df = p.df;
     const Rgba s = unpack(p.sf, ink);
     InkSource out{};
     out.plan = &p;
+    out.alpha = s.a;
     out.pixel = (s.r << df->Rshift & df->Rmask) | (s.g << df->Gshift & df->Gmask) | (s.b << df->Bshift & df->Bmask);
     out.colour = df->Rmask | df->Gmask | df->Bmask;
     out.keep = df->Amask;
     out.spill = (out.colour & 0xFF) != 0 ? 1u << 24 : 0;
-    out.alpha = s.a;
+    const Uint32 masks[3] = {df->Rmask, df->Gmask, df->Bmask}, values[3] = {s.r, s.g, s.b};
+    const Uint8 shifts[3] = {df->Rshift, df->Gshift, df->Bshift}, losses[3] = {df->Rloss, df->Gloss, df->Bloss};
+    for (int c = 0; c < 3; ++c) {
+        out.mask16[c] = Uint16(masks[c]);
+        out.shift16[c] = shifts[c];
+        out.loss16[c] = losses[c];
+        out.ink16[c] = Uint16(values[c]);
+    }
+    out.keep16 = Uint16(df->Amask);
     return out;
+}
+
+// Whether each channel's bits are one run, as SDL's shift and loss take
+// them (the 16-bit ink kernels widen and narrow by those alone).
+bool contiguousChannels(const SDL_PixelFormat *f)
+{
+    const Uint32 masks[4] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    const Uint8 shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
+    const Uint8 losses[4] = {f->Rloss, f->Gloss, f->Bloss, f->Aloss};
+    for (int c = 0; c < 4; ++c)
+        if (masks[c] != 0 && (shifts[c] >= 32 || losses[c] > 8 || masks[c] >> shifts[c] != (1u << (8 - losses[c])) - 1))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -553,8 +640,8 @@ void SurfaceCopier::newInkPath(const blitrules::Plan &plan, Uint32 ink)
     inkValue_ = ink;
     // The kernels know the generic rule only, not the rule of a source with
     // the target's colour masks and its alpha on top.
-    inkFn_ = plan.pixelRule == PixelRule::Generic ? choosePath(kInkPaths, formatsOf(dst_->format), activePathLevel())
-                                                  : copy_ink;
+    const bool served = plan.pixelRule == PixelRule::Generic && (plan.dbpp != 2 || contiguousChannels(plan.df));
+    inkFn_ = served ? choosePath(kInkPaths, formatsOf(dst_->format), activePathLevel()) : copy_ink;
 }
 
 } // namespace pelgra

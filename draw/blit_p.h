@@ -60,8 +60,10 @@ inline constexpr PathRow<InkFn> kInkPaths[] = {
 #if PELGRA_X86_SIMD
     {Formats::Bytes32, PathLevel::Avx2, copy_ink_8888_avx2},
     {Formats::Bytes32, PathLevel::Sse2, copy_ink_8888_sse2},
+    {Formats::Packed16, PathLevel::Sse2, copy_ink_16_sse2},
 #endif
     {Formats::Bytes32, PathLevel::Scalar, copy_ink_8888},
+    {Formats::Packed16, PathLevel::Scalar, copy_ink_16},
     {Formats::Any, PathLevel::Reference, copy_ink},
 };
 static_assert(endsWithReference(kInkPaths));
@@ -82,8 +84,9 @@ public:
     SurfaceCopier &operator=(const SurfaceCopier &) = delete;
 
     // 0, or -1 with nothing drawn when either surface is already locked
-    // (SDL refuses to blit then), a lock fails, or SDL has no blit for the
-    // pair (per-surface alpha from one palette surface onto another).
+    // (SDL refuses to blit then), a lock fails, SDL has no blit for the
+    // pair (per-surface alpha from one palette surface onto another), or
+    // either surface has fewer than 8 bits per pixel.
     int copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y);
 
     // The same for a source with per-pixel alpha (32 bits a pixel) whose
@@ -97,7 +100,9 @@ public:
     // its corner at (x + i * scale, y + j * scale), and clipped also to
     // `clip`. Every target pixel gets what copy gives it from its source
     // pixel: at scale 1 the result is copy's, and enlarged glyphs stay crisp.
-    int copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale, const SDL_Rect &clip);
+    // With `ink`, the source must be one copyInk takes, with that ink.
+    int copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale, const SDL_Rect &clip,
+                   const Uint32 *ink = nullptr);
 
 private:
     // The part of a copy that lands within the target: source corner,
@@ -110,20 +115,14 @@ private:
     bool clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const;
     bool samePlan(const SDL_Surface *src) const;
     void newPlan(const SDL_Surface *src);
-    const blitrules::Plan &planFor(const SDL_Surface *src)
-    {
-        if (planSource_ == nullptr || !samePlan(src))
-            newPlan(src);
-        return plan_;
-    }
+    const blitrules::Plan &planFor(const SDL_Surface *src);
     bool lockBoth(SDL_Surface *src);
+    void copyScaledRows(const blitrules::Plan &plan, const SDL_Surface *src, const SDL_Rect &from, int64_t x,
+                        int64_t y, int scale, int64_t left, int64_t top, int64_t right, int64_t bottom);
+    void copyScaledInk(InkFn inkFn, const SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale,
+                       int64_t left, int64_t top, int64_t right, int64_t bottom);
     void newInkPath(const blitrules::Plan &plan, Uint32 ink);
-    InkFn inkPathOf(const blitrules::Plan &plan, Uint32 ink)
-    {
-        if (inkFn_ == nullptr || ink != inkValue_)
-            newInkPath(plan, ink);
-        return inkFn_;
-    }
+    InkFn inkPathOf(const blitrules::Plan &plan, Uint32 ink);
 
     SDL_Surface *dst_;
     blitrules::Plan plan_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
-// AVX2 kernels of the spans and boxes, 32 bytes a step; shorter rests go to
-// the SSE2 kernels.
+// AVX2 kernels of the spans and boxes and of glyph ink, 32 bytes a step;
+// shorter rests go to the SSE2 kernels.
 // Compiled with -mavx2 and called only when the CPU has AVX2 (see
 // simd_p.h on what this file may include).
 #include "draw/simd_p.h"
@@ -162,21 +162,20 @@ void inkRows(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, ui
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), inkPixels<Opaque>(dv, sv, k));
     };
-    // Rows of one step, the built-in font's glyphs, in a loop of their own.
-    if (count == 8) {
-        for (; rows > 0; --rows, src += spitch, dst += dpitch)
-            step(src, dst);
-        return;
+    // Rows of one step, the built-in font's glyphs, in a loop of their own;
+    // the columns left over go to the SSE2 kernel at the end, all rows at
+    // once.
+    const int32_t whole = count / 8;
+    if (whole == 1) {
+        for (int32_t r = 0; r < rows; ++r)
+            step(src + r * spitch, dst + r * dpitch);
+    } else {
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t i = 0; i < whole; ++i)
+                step(src + r * spitch + i * 32, dst + r * dpitch + i * 32);
     }
-    for (; rows > 0; --rows, src += spitch, dst += dpitch) {
-        const uint8_t *s = src;
-        uint8_t *d = dst;
-        int32_t rest = count;
-        for (; rest >= 8; rest -= 8, s += 32, d += 32)
-            step(s, d);
-        if (rest > 0)
-            copy_ink_8888_sse2(ink, s, 0, d, 0, rest, 1);
-    }
+    if (count % 8 != 0)
+        copy_ink_8888_sse2(ink, src + whole * 32, spitch, dst + whole * 32, dpitch, count % 8, rows);
 }
 
 } // namespace

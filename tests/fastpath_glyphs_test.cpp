@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Zlib
-// The ink paths of glyph copies against the reference copy (see
+// The ink paths of glyph copies against the copier's generic copy (see
 // fastpath_harness.h): glyph-like sources, pixels 0 or one ink value, of
 // every size up to a few vector widths, copied through one copier as a
-// string's glyphs are, onto every test format and more byte orders of 32
-// bits, clipped anywhere, at any alignment.
+// string's glyphs are, plain or enlarged, onto every test format and more
+// byte orders of 32 bits, clipped anywhere, at any alignment, at every
+// level.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -74,20 +75,30 @@ SurfacePtr glyph(Rng &rng, const Format &f, int w, int h, Uint32 ink, int densit
 }
 
 // One string-like run: a few glyphs at scattered places, through one
-// copier, the ink changing now and then. Returns the ORed results.
+// copier, the ink changing now and then, some of them enlarged (as the
+// text family draws them). Returns the ORed results: with useInk through
+// the ink paths, else by the copier's generic copies.
 struct Piece {
     SDL_Surface *glyph;
     SDL_Rect from;
-    Sint16 x, y;
+    int64_t x, y;
     Uint32 ink;
+    int scale; // 0: copy or copyInk, else copyScaled within clip
+    SDL_Rect clip;
 };
 
-int copyPieces(SDL_Surface *dst, const std::vector<Piece> &pieces)
+int copyPieces(SDL_Surface *dst, const std::vector<Piece> &pieces, bool useInk)
 {
     pelgra::SurfaceCopier copier(dst);
     int result = 0;
-    for (const Piece &p : pieces)
-        result |= copier.copyInk(p.glyph, p.from, p.x, p.y, p.ink);
+    for (const Piece &p : pieces) {
+        if (p.scale > 0)
+            result |= copier.copyScaled(p.glyph, p.from, p.x, p.y, p.scale, p.clip, useInk ? &p.ink : nullptr);
+        else if (useInk)
+            result |= copier.copyInk(p.glyph, p.from, Sint16(p.x), Sint16(p.y), p.ink);
+        else
+            result |= copier.copy(p.glyph, p.from, Sint16(p.x), Sint16(p.y));
+    }
     return result;
 }
 
@@ -95,11 +106,13 @@ int copyPieces(SDL_Surface *dst, const std::vector<Piece> &pieces)
 
 TEST(FastPathExact, GlyphInk)
 {
-    const std::vector<PathLevel> levels = fastLevels();
+    std::vector<PathLevel> levels = fastLevels();
+    levels.insert(levels.begin(), PathLevel::Reference);
     forEachCase("glyph ink", kCases / 4, [&](long n, Rng &rng) {
         const Format &fmt = inkFormats()[std::size_t(n) % inkFormats().size()];
         const Format &src = kSources[rng.range(0, 5) == 0 ? rng.range(1, 2) : 0];
-        const int w = rng.range(1, 40), h = rng.range(1, 12);
+        // Now and then a target wide enough to widen a glyph row in pieces.
+        const int w = rng.range(0, 31) == 0 ? rng.range(250, 600) : rng.range(1, 40), h = rng.range(1, 12);
         Canvas canvas(fmt, w, h, rng.range(0, 3) == 0 ? 0 : rng.range(1, 5), rng.range(0, 31), rng);
         if (canvas.get() == nullptr) {
             ADD_FAILURE() << "glyph ink case " << n << ": no " << fmt.name << " surface: " << SDL_GetError();
@@ -124,15 +137,28 @@ TEST(FastPathExact, GlyphInk)
                 ink = randomColor(rng, rng.range(0, 1) ? alpha : rng.u8());
             const int gw = rng.range(0, 1) ? 8 : rng.range(1, 20), gh = rng.range(1, 10);
             glyphs.push_back(glyph(rng, src, gw, gh, ink, rng.range(0, 8)));
-            const SDL_Rect from{Sint16(rng.range(-2, 2)), Sint16(rng.range(-2, 2)), Uint16(rng.range(0, gw + 2)),
-                                Uint16(rng.range(0, gh + 2))};
-            pieces.push_back({glyphs.back().get(), from, Sint16(rng.range(-gw, w)), Sint16(rng.range(-gh, h)), ink});
+            if (rng.range(0, 2) != 0) {
+                const SDL_Rect from{Sint16(rng.range(-2, 2)), Sint16(rng.range(-2, 2)), Uint16(rng.range(0, gw + 2)),
+                                    Uint16(rng.range(0, gh + 2))};
+                pieces.push_back({glyphs.back().get(), from, rng.range(-gw, w), rng.range(-gh, h), ink, 0, {}});
+                continue;
+            }
+            // Enlarged copies take a rectangle within the glyph.
+            const int fx = rng.range(0, gw - 1), fy = rng.range(0, gh - 1);
+            const SDL_Rect from{Sint16(fx), Sint16(fy), Uint16(rng.range(1, gw - fx)), Uint16(rng.range(1, gh - fy))};
+            const int scale = rng.range(0, 7) == 0 ? rng.range(5, 90) : rng.range(1, 4);
+            const SDL_Rect clip{Sint16(rng.range(-3, w)), Sint16(rng.range(-3, h)), Uint16(rng.range(0, w + 3)),
+                                Uint16(rng.range(0, h + 3))};
+            pieces.push_back({glyphs.back().get(), from, rng.range(-gw * scale, w), rng.range(-gh * scale, h), ink,
+                              scale, clip});
         }
+        // The generic copies are what the ink paths must give, at every
+        // level, the reference's too.
         canvas.reset();
         int expected;
         {
             LevelScope scope(PathLevel::Reference);
-            expected = copyPieces(canvas.get(), pieces);
+            expected = copyPieces(canvas.get(), pieces, false);
         }
         const std::vector<Uint8> reference = canvas.bytes();
         for (PathLevel level : levels) {
@@ -140,7 +166,7 @@ TEST(FastPathExact, GlyphInk)
             int got;
             {
                 LevelScope scope(level);
-                got = copyPieces(canvas.get(), pieces);
+                got = copyPieces(canvas.get(), pieces, true);
             }
             const std::string diff = canvas.whereDiffers(reference);
             if (!diff.empty() || got != expected) {
@@ -155,8 +181,9 @@ TEST(FastPathExact, GlyphInk)
     });
 }
 
-// The kernels are chosen for glyphs onto 32-bit targets of whole bytes,
-// the reference elsewhere and for a source whose rule they do not know.
+// The kernels are chosen for glyphs onto 32-bit targets of whole bytes and
+// 16-bit ones of small channels, the reference elsewhere and for a source
+// whose rule they do not know.
 TEST(FastPathExact, GlyphInkPathsServeTheirCalls)
 {
     using namespace pelgra;
@@ -172,6 +199,13 @@ TEST(FastPathExact, GlyphInkPathsServeTheirCalls)
                               copy_ink_8888, copy_ink_8888
 #endif
     };
+    const InkFn kernels16[4] = {copy_ink, copy_ink_16,
+#if PELGRA_X86_SIMD
+                                copy_ink_16_sse2, copy_ink_16_sse2
+#else
+                                copy_ink_16, copy_ink_16
+#endif
+    };
     const InkFn reference[4] = {copy_ink, copy_ink, copy_ink, copy_ink};
     const Format &glyphs = kSources[0], &argb = kSources[1];
     const Expect table[] = {
@@ -179,7 +213,9 @@ TEST(FastPathExact, GlyphInkPathsServeTheirCalls)
         {"argb8888", glyphs, {kernels[0], kernels[1], kernels[2], kernels[3]}},
         {"rgba8888", glyphs, {kernels[0], kernels[1], kernels[2], kernels[3]}},
         {"xrgb8888", argb, {reference[0], reference[1], reference[2], reference[3]}},
-        {"rgb565", glyphs, {reference[0], reference[1], reference[2], reference[3]}},
+        {"rgb565", glyphs, {kernels16[0], kernels16[1], kernels16[2], kernels16[3]}},
+        {"argb1555", glyphs, {kernels16[0], kernels16[1], kernels16[2], kernels16[3]}},
+        {"rgba4444", glyphs, {kernels16[0], kernels16[1], kernels16[2], kernels16[3]}},
         {"rgb888", glyphs, {reference[0], reference[1], reference[2], reference[3]}},
         {"pal8", glyphs, {reference[0], reference[1], reference[2], reference[3]}},
     };
