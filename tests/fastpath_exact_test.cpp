@@ -96,6 +96,7 @@ TEST(FastPathExact, AntialiasedLines)
 // that has it.
 TEST(FastPathExact, PathsServeTheirFormats)
 {
+#if PELGRA_X86_SIMD
     using namespace pelgra;
     struct Expect {
         const char *format;
@@ -130,4 +131,7 @@ TEST(FastPathExact, PathsServeTheirFormats)
             EXPECT_EQ(level == 0 ? walk_aaline : e.aa, choosePath(kAalineWalkPaths, formats, l));
         }
     }
+#else
+    GTEST_SKIP() << "the expectations name the x86 kernels";
+#endif
 }
