@@ -10,14 +10,14 @@
 // path gives the reference path's bytes for every input, so the choice
 // changes speed only.
 //
-//   inline constexpr PathRow<FillFn> kFillPaths[] = {
-//       {Formats::Pixels16 | Formats::Pixels32, PathLevel::Avx2, fill_rect_avx2},
-//       {Formats::Pixels8, PathLevel::Scalar, fill_rect_8},
-//       {Formats::Any, PathLevel::Reference, fill_rect},
+//   inline constexpr PathRow<BlendFn> kBlendPaths[] = {
+//       {Formats::Bytes32, PathLevel::Avx2, blend_rect_8888_avx2},
+//       {Formats::Packed16, PathLevel::Scalar, blend_rect_16},
+//       {Formats::Any, PathLevel::Reference, blend_rect},
 //   };
-//   static_assert(endsWithReference(kFillPaths));
+//   static_assert(endsWithReference(kBlendPaths));
 //   ...
-//   runPath(kFillPaths, formatsOf(dst->format), p, pitch, count, rows, fill);
+//   runPath(kBlendPaths, formatsOf(dst->format), p, pitch, count, rows, source, alpha);
 #ifndef PELGRA_CORE_DISPATCH_P_H
 #define PELGRA_CORE_DISPATCH_P_H
 

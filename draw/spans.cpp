@@ -12,10 +12,28 @@ namespace pelgra {
 
 void fill_rect(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src)
 {
+    const Uint32 pixel = src.pixel;
     for (; rows > 0; --rows, p += pitch) {
         uint8_t *q = p;
-        for (int32_t i = 0; i < count; ++i, q += src.bpp)
-            storePixel(q, src.bpp, src.pixel);
+        switch (src.bpp) {
+        case 1: std::memset(q, int(pixel & 0xFF), std::size_t(count)); break;
+        case 2:
+            for (int32_t i = 0; i < count; ++i, q += 2)
+                store16(q, Uint16(pixel));
+            break;
+        case 3:
+            for (int32_t i = 0; i < count; ++i, q += 3) {
+                q[0] = Uint8(pixel);
+                q[1] = Uint8(pixel >> 8);
+                q[2] = Uint8(pixel >> 16);
+            }
+            break;
+        case 4:
+            for (int32_t i = 0; i < count; ++i, q += 4)
+                store32(q, pixel);
+            break;
+        default: break;
+        }
     }
 }
 

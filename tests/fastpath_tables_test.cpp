@@ -80,10 +80,10 @@ TEST(PathTables, EveryRowCanBeChosen)
 TEST(PathTables, AHiddenRowIsFound)
 {
     using namespace pelgra;
-    constexpr PathRow<FillFn> hidden[] = {
-        {Formats::Pixels8 | Formats::Pixels16, PathLevel::Scalar, fill_rect_8},
-        {Formats::Pixels8, PathLevel::Scalar, fill_rect},
-        {Formats::Any, PathLevel::Reference, fill_rect},
+    constexpr PathRow<BlendFn> hidden[] = {
+        {Formats::Pixels8 | Formats::Pixels16, PathLevel::Scalar, blend_rect_pal8},
+        {Formats::Pixels8, PathLevel::Scalar, blend_rect_16},
+        {Formats::Any, PathLevel::Reference, blend_rect},
     };
     EXPECT_NONFATAL_FAILURE(expectEveryRowReachable("hidden", hidden), "row 1 is never chosen");
 }
