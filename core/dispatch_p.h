@@ -41,7 +41,7 @@ enum class Formats : uint32_t {
     // 2 bytes per pixel; every channel (alpha too, if any) holds at most 8
     // bits once shifted down: 565, 555, 1555, 4444 and the like.
     Packed16 = 1u << 4,
-    // 4 bytes per pixel; R, G, B (and A, if any) are whole, distinct bytes.
+    // 4 bytes per pixel; R, G, B (and A, if any) are each a whole byte.
     Bytes32 = 1u << 5,
     // Every format, also one of no class above: the reference's key, and
     // the key of paths that do not depend on the format.
