@@ -17,13 +17,15 @@
 //   };
 //   static_assert(endsWithReference(kBlendPaths));
 //   ...
-//   runPath(kBlendPaths, formatsOf(dst->format), p, pitch, count, rows, source, alpha);
+//   runPath<kBlendPaths>(formatsOf(dst->format), p, pitch, count, rows, source, alpha);
 #ifndef PELGRA_CORE_DISPATCH_P_H
 #define PELGRA_CORE_DISPATCH_P_H
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
+#include <utility>
 
 #include "SDL.h"
 #include "core/pathlevel_p.h"
@@ -58,6 +60,12 @@ constexpr bool serves(Formats row, Formats format)
 
 // The classes of a surface's format.
 Formats formatsOf(const SDL_PixelFormat *fmt);
+
+// The class of a pixel width alone (1 to 4 bytes; None for any other).
+constexpr Formats widthClass(int bytesPerPixel)
+{
+    return bytesPerPixel >= 1 && bytesPerPixel <= 4 ? Formats(1u << (bytesPerPixel - 1)) : Formats::None;
+}
 
 template <class Fn>
 struct PathRow;
@@ -97,11 +105,48 @@ constexpr auto choosePath(const PathRow<R (*)(A...)> (&rows)[N], Formats formats
     return rows[N - 1].fn;
 }
 
-// Runs the path that serves this call at the active level.
-template <class R, class... A, std::size_t N>
-inline R runPath(const PathRow<R (*)(A...)> (&rows)[N], Formats formats, std::type_identity_t<A>... args)
+template <class Row>
+struct PathCall;
+
+template <class R, class... A>
+struct PathCall<PathRow<R (*)(A...)>> {
+    // The rows from I on, one test each with the row's key as constants.
+    template <const auto &Rows, std::size_t I>
+    static R runFrom(PathLevel level, Formats formats, A... args)
+    {
+        constexpr const PathRow<R (*)(A...)> &row = Rows[I];
+        if constexpr (I + 1 == std::size(Rows)) {
+            return row.fn(args...);
+        } else {
+            if (row.level <= level && serves(row.formats, formats) && (row.accepts == nullptr || row.accepts(args...)))
+                return row.fn(args...);
+            return runFrom<Rows, I + 1>(level, formats, args...);
+        }
+    }
+};
+
+// Runs the path of table Rows that serves this call at the active level:
+// runPath<kBlendPaths>(formats, args...). The table is a constant of the
+// call, so the search is a few comparisons with constants and the call is
+// direct.
+template <const auto &Rows, class... Args>
+inline auto runPath(Formats formats, Args &&...args)
 {
-    return choosePath(rows, formats, activePathLevel(), args...)(args...);
+    return PathCall<std::remove_cvref_t<decltype(Rows[0])>>::template runFrom<Rows, 0>(activePathLevel(), formats,
+                                                                                     std::forward<Args>(args)...);
+}
+
+// Whether every row of a table names pixel widths only (or every format):
+// then widthClass() is the whole key of a call, which costs less than
+// formatsOf() where a call is made for every span.
+template <class Fn, std::size_t N>
+constexpr bool keyedByWidth(const PathRow<Fn> (&rows)[N])
+{
+    constexpr uint32_t widths = uint32_t(Formats::Pixels8 | Formats::Pixels16 | Formats::Pixels24 | Formats::Pixels32);
+    for (const PathRow<Fn> &row : rows)
+        if (row.formats != Formats::Any && (uint32_t(row.formats) & ~widths) != 0)
+            return false;
+    return true;
 }
 
 // A table's last row must be the reference: every format, every level,

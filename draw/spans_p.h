@@ -67,6 +67,8 @@ inline constexpr PathRow<FillFn> kFillPaths[] = {
     {Formats::Any, PathLevel::Reference, fill_rect},
 };
 static_assert(endsWithReference(kFillPaths));
+// Fills are made for every span, so they are keyed by the pixel width.
+static_assert(keyedByWidth(kFillPaths));
 
 inline constexpr PathRow<BlendFn> kBlendPaths[] = {
 #if PELGRA_X86_SIMD
