@@ -13,22 +13,35 @@
 #   make valgrind  the whole test suite under valgrind memcheck
 #   make test-compat  the suite of make test once more on sdl12-compat's
 #                  libraries, fetched into the build tree (not installed)
-#   make install   install into PREFIX (default /usr/local)
 #   make bench     build the benchmarks in Release and print the table
 #                  (BENCH_ARGS passes options, e.g. --benchmark_filter=W2)
 #   make bench-pacing  the pacers on the real clock: 600 frames at 60 fps
 #                  (about 20 s; run it on an idle machine)
+#   make install   build the library alone in Release (in build-install/)
+#                  and install it into PREFIX (default /usr/local; a PREFIX
+#                  given once is kept); runs ldconfig for a system prefix
+#   make uninstall remove what the last make install installed
+#   make docs      the reference: man pages and HTML in build/docs/
+#   make dist      a versioned source tarball of HEAD in build/
+#   make deb       the Debian packages, in build/deb/
+#   make deb-test  make deb, then lintian, and consumers built and run
+#                  against the packages unpacked into a scratch root
+#   make abi-baseline  record the ABI of libpelgra.so.1 in abi/, on purpose
+#   make help      this list
+# CMAKE_ARGS passes options to CMake (e.g. -DPELGRA_BUILD_STATIC=OFF); they
+# stay in the build directory's cache for later runs.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
-PREFIX  ?= /usr/local
+PREFIX  ?=
 CMAKE_ARGS ?=
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 0
 BENCH_ARGS ?=
 
-.PHONY: test-compat demo test asan gallery demo-test fuzz valgrind install bench bench-build bench-pacing deps-test deps-demo deps-bench \
-        deps-fuzz deps-valgrind configure-demo clean
+.PHONY: test-compat demo test asan gallery demo-test fuzz valgrind install bench bench-build bench-pacing deps-test \
+        deps-demo deps-bench deps-fuzz deps-valgrind configure-demo clean help uninstall docs dist deb deb-test \
+        abi-baseline deps-build
 
 deps-test:
 	@./scripts/install-deps.sh test
@@ -86,23 +99,18 @@ fuzz: deps-fuzz
 VALGRIND_OPTIONS = --error-exitcode=99 --leak-check=full --show-leak-kinds=all \
   --errors-for-leak-kinds=definite,indirect,possible --child-silent-after-fork=yes --num-callers=40
 
-# Memcheck wraps every test binary; the export and install checks, which
-# run no library code, are left out. CTest counts blocks still reachable
+# Memcheck wraps every test binary; the export, install, ABI, reference page
+# and release file checks, which run no library code, are left out. CTest counts blocks still reachable
 # at exit as defects; check_memcheck.cmake judges them.
 valgrind: deps-valgrind
 	cmake -S . -B $(BUILD)-valgrind -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
 	cmake --build $(BUILD)-valgrind -j $(JOBS)
 	rm -f $(BUILD)-valgrind/Testing/Temporary/MemoryChecker.*.log
 	SDL_VIDEODRIVER=dummy ctest --test-dir $(BUILD)-valgrind -T memcheck --output-on-failure -j $(JOBS) \
-	  -E '^(exported_symbols|install_consumers)$$' \
+	  -E '^(exported_symbols|install_consumers|abi_compatible|reference_pages|release_files)$$' \
 	  --overwrite MemoryCheckCommand=$$(command -v valgrind) \
 	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)"
 	cmake -DLOGS=$(BUILD)-valgrind/Testing/Temporary -P tests/check_memcheck.cmake
-
-install: deps-test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cmake --install $(BUILD)
 
 bench-build: deps-bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DPELGRA_BUILD_BENCH=ON -DPELGRA_BUILD_TESTS=OFF $(CMAKE_ARGS)
@@ -116,5 +124,44 @@ bench: bench-build
 bench-pacing: bench-build
 	$(BUILD)-bench/bench/pelgra_pacing_bench
 
+# ---------------------------------------------------------------------------
+# Installing, packages, reference and ABI.
+
+help:
+	@sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' Makefile
+
+deps-build:
+	@./scripts/install-deps.sh build
+
+# Only the library, in its own build directory, so that the test and demo
+# builds keep their type and options.
+install: deps-build
+	cmake -S . -B $(BUILD)-install -DCMAKE_BUILD_TYPE=Release -DPELGRA_BUILD_TESTS=OFF \
+	  $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) $(CMAKE_ARGS)
+	cmake --build $(BUILD)-install -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)-install
+	@DESTDIR="$(DESTDIR)" ./scripts/install-tree.sh installed $(BUILD)-install
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" ./scripts/install-tree.sh uninstall $(BUILD)-install
+
+docs: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target docs
+	@echo "reference: $(BUILD)/docs/index.html, man pages in $(BUILD)/docs/man"
+
+dist:
+	@./scripts/make-dist.sh $(BUILD)
+
+deb:
+	@JOBS=$(JOBS) ./scripts/build-deb.sh $(BUILD)/deb
+
+deb-test: deb
+	./tests/package/check_packages.sh $(BUILD)/deb
+
+abi-baseline: deps-test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target abi-baseline
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-valgrind $(BUILD)-bench $(BUILD)-install

@@ -84,6 +84,16 @@ struct GrowthCase {
     double calls = 1;           // calls per run
 };
 
+// The data several workloads share (workload_data.cpp), from fixed seeds.
+constexpr int kBoxes = 10000, kCircles = 10000, kPolygons = 1000;
+constexpr int kBox = 64;
+struct Box { Sint16 x, y; };       // a 64x64 box wholly inside the target
+struct Circle { Sint16 x, y, r; };  // centre anywhere, radius 5..100
+struct Polygon { Sint16 vx[10], vy[10]; };
+const std::vector<Box> &boxes();
+const std::vector<Circle> &circles();
+const std::vector<Polygon> &polygons(int n);  // n vertices, 3 to 10
+
 void addCase(Case c);
 void addGrowth(GrowthCase g);
 std::vector<Case> &cases();
@@ -93,7 +103,9 @@ void registerMemoryWorkloads();
 void registerDrawWorkloads();
 void registerImageWorkloads();
 void registerImageFamilyWorkloads();
+void registerTextWorkloads();
 void registerGrowth();
+void registerVectorWorkloads();
 
 // Selects Pelgra's fast paths (true) or its reference paths (false).
 void usePelgraFastPaths(bool fast);

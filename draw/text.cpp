@@ -6,7 +6,9 @@
 // copy with SDL 1.2.15's blit rules (draw/blit_p.h), not by SDL_UpperBlit:
 // the ink is blended by the colour's alpha as that blit blends it, and the
 // target is left alone under the background (bar palette targets, which
-// that blit maps again through its 3-3-2 table even there).
+// that blit maps again through its 3-3-2 table even there). As a glyph
+// holds nothing but 0 and the colour, it is copied as ink
+// (SurfaceCopier::copyInk), whose kernels give those bytes faster.
 // The cache keeps one surface per character code, in the colour of its last
 // complete rendering; a glyph is rendered again only for another colour or
 // when no rendering of it has completed yet, and a font change frees the
@@ -129,7 +131,7 @@ int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, U
     if (glyph == nullptr)
         return -1;
     const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    return copier.copy(glyph, from, x, y);
+    return copier.copyInk(glyph, from, x, y, color);
 }
 
 } // namespace
@@ -163,7 +165,7 @@ int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, co
     if (glyph == nullptr)
         return -1;
     const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    return copier_.copyScaled(glyph, from, x, y, scale, clip);
+    return copier_.copyScaled(glyph, from, x, y, scale, clip, &color);
 }
 
 } // namespace pelgra

@@ -10,9 +10,14 @@
 #endif
 
 /* Every entry point is noexcept on the C++ side: nothing throws across the
- * C ABI. */
+ * C ABI. C++98 has no noexcept; its empty exception specification says the
+ * same. The headers compile as C89 and later and as C++98 and later. */
 #ifdef __cplusplus
+#if __cplusplus >= 201103L
 #define PELGRA_NOEXCEPT noexcept
+#else
+#define PELGRA_NOEXCEPT throw()
+#endif
 #define PELGRA_BEGIN_DECLS extern "C" {
 #define PELGRA_END_DECLS }
 #else
@@ -20,9 +25,5 @@
 #define PELGRA_BEGIN_DECLS
 #define PELGRA_END_DECLS
 #endif
-
-#define PELGRA_VERSION_MAJOR 1
-#define PELGRA_VERSION_MINOR 0
-#define PELGRA_VERSION_PATCH 0
 
 #endif

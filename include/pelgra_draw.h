@@ -10,6 +10,15 @@
  *   SDL_MapRGBA returns it (a palette index on 8-bit surfaces).
  * - Translucent colours blend each channel toward the colour by
  *   d + floor((s - d) * alpha / 256), in the channel's own units.
+ * - On 8-bit palette surfaces the blend works on palette colours: s is the
+ *   entry SDL_MapRGBA picks for the colour, d the pixel's entry, and the
+ *   pixel gets the index SDL_MapRGB picks for the result. The palette never
+ *   changes, so translucency is as fine as its colours allow.
+ * - A destination's alpha channel, where it has one, is a channel like the
+ *   others: shapes blend it toward the colour's alpha with the same weight
+ *   (opaque ones store 255) and bits that no mask covers become 0. Text
+ *   leaves it as it is, and textured polygons do what SDL's blit of their
+ *   pattern does.
  * - Every pixel is clipped to dst->clip_rect (bounds inclusive).
  * - Functions that write pixels lock dst once per call when SDL_MUSTLOCK
  *   holds; "Nolock" forms expect the caller to hold the lock.
@@ -235,6 +244,8 @@ PELGRA_API int aapolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *v
  * fills meaningless (but clipped) spans. */
 PELGRA_API int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
+/* The triangle (x1, y1), (x2, y2), (x3, y3) drawn by polygonColor,
+ * aapolygonColor or filledPolygonColor, whose result is returned. */
 PELGRA_API int trigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int trigonRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 PELGRA_API int aatrigonColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, Uint32 color) PELGRA_NOEXCEPT;
@@ -251,9 +262,11 @@ PELGRA_API int pelgraPrimitivesCompareInt(const void *first, const void *second)
  * pattern surface tiled over dst: pixel (X, Y) shows pattern pixel
  * ((X - offsetX) mod pattern->w, (Y + offsetY) mod pattern->h), so offsetX
  * moves the pattern right and offsetY up; offsets may be any int. Spans
- * leave out their right end (see _texturedHLine). Pixels arrive by
- * SDL_UpperBlit, so the
- * pattern's alpha and colour key settings apply and SDL clips and locks.
+ * leave out their right end (see _texturedHLine). Pixels are copied as
+ * SDL 1.2.15's SDL_UpperBlit copies them, by the library's own copy (never
+ * the pattern's blit), so the pattern's alpha and colour key settings apply
+ * and the bytes are the same on every SDL 1.2; dst and the pattern are
+ * locked for each piece where SDL_MUSTLOCK holds.
  * Returns -1 when n < 3, when the pattern has a width or height of 0 (the
  * tile period would be empty), or when the shared intersection buffer
  * cannot grow, nothing drawn; otherwise 0, also for a polygon wholly beside
@@ -289,15 +302,19 @@ PELGRA_API double evaluateBezier(double *coordinates, int coordinateCount, doubl
 /* Text uses a process-wide font (initially the built-in 8x8 code page 437
  * font) and a cache of one rendered glyph surface per character code, both
  * unguarded: text must not be drawn, nor the font set, from two threads at
- * once. Glyphs are copied with SDL_UpperBlit, which clips and locks dst as
- * SDL needs; ink blends by the colour's alpha, the background leaves dst
- * unchanged. */
+ * once. Glyphs are copied as SDL 1.2.15's SDL_UpperBlit copies them, by the
+ * library's own copy (the glyph surface's blit is never called), so the
+ * bytes are the same on every SDL 1.2: clipped to dst's clip rectangle,
+ * dst locked for each glyph where SDL_MUSTLOCK holds, ink blended by the
+ * colour's alpha, the background leaving dst unchanged (bar 8-bit targets,
+ * whose pixels under the whole cell are mapped again through the palette). */
 
 /* Draws the glyph of c (taken as 0..255) with its top-left corner at (x, y).
  * Returns 0 when the glyph cell misses the clip rectangle (decided on 16-bit
  * x + width and y + height) or when the font's width or height is 0 or less;
  * -1 when the glyph surface cannot be made or locked, or when a side of the
- * glyph exceeds 16383 pixels; otherwise the result of SDL_UpperBlit. */
+ * glyph exceeds 16383 pixels, or when dst is already locked or cannot be
+ * locked (nothing drawn, as SDL's blit refuses a locked surface); else 0. */
 PELGRA_API int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 /* Draws the zero-terminated string s on one line, glyph after glyph, the

@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: Zlib */
-/* Pelgra Image filters: element-wise operations on byte buffers.
+/* Pelgra image filters: element-wise operations on byte buffers.
  *
  * Conventions shared by every filter below:
  * - srcA, srcB and dest are plain byte buffers holding at least length
@@ -10,9 +10,12 @@
  *   result above 255 stores 255; "raised" means a result below 0 stores 0.
  * - Results: 0 after processing; -1 only where a function names a check,
  *   and then nothing is written. A length of 0 writes nothing.
- * - There is no accelerated path: every filter runs its portable rule and
- *   the capability query answers 0. The filters keep no state and may run
- *   on any thread at once on disjoint buffers. They never allocate. */
+ * - Where the processor has SSE2 or AVX2, the filters run kernels of that
+ *   set, chosen once at run time, which give the bytes of the portable rule
+ *   for every input. The capability query still answers 0: it reports on
+ *   the MMX entry points below, which stay inert. The filters keep no state
+ *   and may run on any thread at once on disjoint buffers. They never
+ *   allocate. */
 #ifndef PELGRA_FILTERS_H
 #define PELGRA_FILTERS_H
 
@@ -23,7 +26,8 @@ PELGRA_BEGIN_DECLS
 
 /* ---- Frame ------------------------------------------------------------- */
 
-/* Capability query: always 0, no accelerated path is available. */
+/* Capability query for the MMX entry points: always 0, since they are
+ * inert. The filters' own fast paths need no query. */
 PELGRA_API int SDL_imageFilterMMXdetect(void) PELGRA_NOEXCEPT;
 /* Processor feature flags: always 0, none are reported. */
 PELGRA_API int cpuFlags(void) PELGRA_NOEXCEPT;

@@ -9,7 +9,13 @@
  * due time is measured from the same base, so the truncation to whole
  * milliseconds never accumulates. A late frame does not catch up: counting
  * restarts from the current tick. All state lives in the caller's record;
- * a record must not be used by two threads at once. */
+ * a record must not be used by two threads at once.
+ *
+ * Call SDL_Init first (any flags, 0 will do): SDL 1.2 starts its
+ * millisecond clock there. Before it, classic SDL 1.2's SDL_GetTicks counts
+ * the wall clock's milliseconds modulo 2^32, which jump when the system
+ * time is set; the manager then still works, but its frames move with the
+ * jumps. */
 #ifndef PELGRA_PACING_H
 #define PELGRA_PACING_H
 

@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: Zlib */
-/* Pelgra Rotation and zoom: zoomed, rotated and shrunk copies of SDL surfaces.
+/* Pelgra rotation and zoom: zoomed, rotated and shrunk copies of SDL surfaces.
  *
  * Conventions shared by every function below:
  * - zoomSurface, rotozoomSurface, rotozoomSurfaceXY and shrinkSurface return

@@ -11,6 +11,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "draw/blit_p.h"
 #include "draw/lines_p.h"
 #include "draw/polygons_p.h"
 #include "draw/spans_p.h"
@@ -74,6 +75,7 @@ TEST(PathTables, EveryRowCanBeChosen)
     expectEveryRowReachable("kRotateSmoothPaths", kRotateSmoothPaths);
     expectEveryRowReachable("kTwoSourcePaths", kTwoSourcePaths);
     expectEveryRowReachable("kOneSourcePaths", kOneSourcePaths);
+    expectEveryRowReachable("kInkPaths", kInkPaths);
 }
 
 // A row that would hide a later one is caught.

@@ -28,6 +28,17 @@ struct ByteCase {
     std::function<int(std::size_t i, int s)> ref;  // the byte to store, 0..255
 };
 
+// prefix and the number. Appending the number, where "literal" +
+// std::to_string(n) would insert the literal at the front of the temporary,
+// keeps gcc 12's -Wrestrict false positive out of optimised builds.
+template <class T>
+std::string numbered(const char *prefix, T n)
+{
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 // The value of the low 32 bits of x as a two's complement integer.
 int64_t low32Signed(int64_t x)
 {
@@ -48,7 +59,7 @@ std::vector<ByteCase> byteCases()
     c.push_back({"BitNegation", SDL_imageFilterBitNegation, [](std::size_t, int s) { return 255 - s; }});
     for (int v : {0, 1, 10, 127, 128, 200, 255}) {
         const unsigned char u = static_cast<unsigned char>(v);
-        const std::string at = " " + std::to_string(v);
+        const std::string at = numbered(" ", v);
         c.push_back({"AddByte" + at, [u](auto s, auto d, auto n) { return SDL_imageFilterAddByte(s, d, n, u); },
                      [v](std::size_t, int s) { return std::min(s + v, 255); }});
         c.push_back({"AddByteToHalf" + at,
@@ -65,7 +76,7 @@ std::vector<ByteCase> byteCases()
     }
     for (int bits = 1; bits <= 8; ++bits) {
         const unsigned char u = static_cast<unsigned char>(bits);
-        const std::string by = " by " + std::to_string(bits);
+        const std::string by = numbered(" by ", bits);
         c.push_back({"ShiftRight" + by, [u](auto s, auto d, auto n) { return SDL_imageFilterShiftRight(s, d, n, u); },
                      [bits](std::size_t, int s) { return s / (1 << bits); }});
         c.push_back({"ShiftLeftByte" + by,
@@ -85,7 +96,7 @@ std::vector<ByteCase> byteCases()
     const int ranges[][2] = {{0, 255}, {100, 200}, {200, 100}, {77, 77}, {255, 0}};
     for (const auto &r : ranges) {
         const int lo = r[0], hi = r[1];
-        c.push_back({"ClipToRange " + std::to_string(lo) + ".." + std::to_string(hi),
+        c.push_back({numbered("ClipToRange ", lo) + ".." + std::to_string(hi),
                      [lo, hi](auto s, auto d, auto n) {
                          return SDL_imageFilterClipToRange(s, d, n, static_cast<unsigned char>(lo),
                                                            static_cast<unsigned char>(hi));
@@ -93,7 +104,7 @@ std::vector<ByteCase> byteCases()
                      [lo, hi](std::size_t, int s) { return s < lo ? lo : s > hi ? hi : s; }});
     }
     for (uint32_t value : {0u, 0x01020304u, 0xFFFFFFFFu, 0x80FF0010u, 0x000000FFu, 0xC8000000u}) {
-        const std::string with = " " + std::to_string(value);
+        const std::string with = numbered(" ", value);
         auto byteOf = [value](std::size_t i) { return int(value >> (8 * (i % 4)) & 0xFF); };
         c.push_back({"AddUint" + with, [value](auto s, auto d, auto n) { return SDL_imageFilterAddUint(s, d, n, value); },
                      [byteOf](std::size_t i, int s) { return std::min(s + byteOf(i), 255); }});
@@ -110,7 +121,7 @@ std::vector<ByteCase> byteCases()
     };
     for (const auto &p : norms) {
         const int fl = p[0], fh = p[1], tl = p[2], th = p[3];
-        c.push_back({"NormalizeLinear " + std::to_string(fl) + " " + std::to_string(fh) + " " +
+        c.push_back({numbered("NormalizeLinear ", fl) + " " + std::to_string(fh) + " " +
                          std::to_string(tl) + " " + std::to_string(th),
                      [=](auto s, auto d, auto n) { return SDL_imageFilterNormalizeLinear(s, d, n, fl, fh, tl, th); },
                      [=](std::size_t, int s) { return normalizeRef(s, fl, fh, tl, th); }});
