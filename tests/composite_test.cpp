@@ -5,11 +5,13 @@
 // double precision from the formulas themselves (the W3C form for the
 // blend modes), not from the integer rule of the library.
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "composite/composite_p.h"
+#include "probes.h"
 #include "surfaces.h"
 #include "vector_testing.h"
 
@@ -33,10 +35,17 @@ const std::vector<Format> &oddFormats()
     return formats;
 }
 
+// The test formats and the odd ones, those the running SDL makes no
+// surface of left out (and named).
 std::vector<Format> everyFormat()
 {
     std::vector<Format> v = allFormats();
-    v.insert(v.end(), oddFormats().begin(), oddFormats().end());
+    for (const Format &f : oddFormats()) {
+        if (makesFormat(f.bits, f.rmask, f.gmask, f.bmask, f.amask))
+            v.push_back(f);
+        else
+            std::printf("left out %s: this SDL makes no such surface\n", f.name);
+    }
     return v;
 }
 

@@ -5,6 +5,7 @@
 // every site, and calls from several threads.
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "interpose.h"
+#include "probes.h"
 #include "pelgra_vector.h"
 #include "surfaces.h"
 #include "vector/edges_p.h"
@@ -329,6 +331,10 @@ TEST(Hostile, BadArgumentsAreRefusedBeforeAnything)
     }
     // Surfaces the compositor does not take: packed 1- and 4-bit pixels.
     for (int depth : {1, 4}) {
+        if (!packsPixels(depth)) {
+            std::printf("packed surfaces not tried: this SDL makes none of depth %d\n", depth);
+            continue;
+        }
         SDL_Surface *packed = SDL_CreateRGBSurface(0, 16, 4, depth, 0, 0, 0, 0);
         ASSERT_NE(nullptr, packed);
         EXPECT_EQ(-1, pelgra_fill_circle(packed, 5, 2, 2, &good)) << depth;
