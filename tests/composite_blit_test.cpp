@@ -3,13 +3,11 @@
 // source's alpha settings and colour key, every mode, with and without a
 // destination alpha channel; its rectangles against SDL_BlitSurface's;
 // overlapping blits within one surface; locks and bad input.
-#include <cstdio>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "interpose.h"
-#include "probes.h"
 #include "pelgra_vector.h"
 #include "surfaces.h"
 #include "vector_testing.h"
@@ -199,15 +197,14 @@ TEST(Blit, LocksBothOnceAndRefusesBadInput)
     EXPECT_EQ(-1, pelgra_blit(src, nullptr, dst, &r, 5, 255));
     EXPECT_EQ(-1, pelgra_blit(src, nullptr, dst, &r, -1, 255));
     EXPECT_EQ(9, r.w);
-    if (packsPixels(1)) {
-        SDL_Surface *packed = SDL_CreateRGBSurface(0, 8, 8, 1, 0, 0, 0, 0);
-        ASSERT_NE(nullptr, packed);
-        EXPECT_EQ(-1, pelgra_blit(packed, nullptr, dst, nullptr, PELGRA_BLEND_OVER, 255));
-        EXPECT_EQ(-1, pelgra_blit(src, nullptr, packed, nullptr, PELGRA_BLEND_OVER, 255));
-        SDL_FreeSurface(packed);
-    } else {
-        std::printf("packed surfaces not tried: this SDL makes none of depth 1\n");
-    }
+    // Over bytes of the test's own: some SDL 1.2s make an 8-bit surface
+    // when SDL_CreateRGBSurface is asked for 1 bit.
+    Uint8 bytes[8] = {};
+    SDL_Surface *packed = SDL_CreateRGBSurfaceFrom(bytes, 8, 8, 1, 1, 0, 0, 0, 0);
+    ASSERT_NE(nullptr, packed);
+    EXPECT_EQ(-1, pelgra_blit(packed, nullptr, dst, nullptr, PELGRA_BLEND_OVER, 255));
+    EXPECT_EQ(-1, pelgra_blit(src, nullptr, packed, nullptr, PELGRA_BLEND_OVER, 255));
+    SDL_FreeSurface(packed);
     EXPECT_TRUE(dst.unchanged());
     // Nothing to draw: 0, and an empty dstrect.
     SDL_Rect off{100, 100, 0, 0};

@@ -5,13 +5,11 @@
 // double precision from the formulas themselves (the W3C form for the
 // blend modes), not from the integer rule of the library.
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "composite/composite_p.h"
-#include "probes.h"
 #include "surfaces.h"
 #include "vector_testing.h"
 
@@ -35,16 +33,17 @@ const std::vector<Format> &oddFormats()
     return formats;
 }
 
-// The test formats and the odd ones, those the running SDL makes no
-// surface of left out (and named).
+// The common formats and the odd ones the SDL at hand makes (sdl12-compat
+// refuses some mask layouts).
 std::vector<Format> everyFormat()
 {
     std::vector<Format> v = allFormats();
     for (const Format &f : oddFormats()) {
-        if (makesFormat(f.bits, f.rmask, f.gmask, f.bmask, f.amask))
+        Uint8 pixel[4] = {};
+        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(pixel, 1, 1, f.bits, 4, f.rmask, f.gmask, f.bmask, f.amask);
+        if (s != nullptr)
             v.push_back(f);
-        else
-            std::printf("left out %s: this SDL makes no such surface\n", f.name);
+        SDL_FreeSurface(s);
     }
     return v;
 }

@@ -51,14 +51,6 @@ bool makesFormat(int bits, Uint32 rmask, Uint32 gmask, Uint32 bmask, Uint32 amas
     return s != nullptr;
 }
 
-bool packsPixels(int depth)
-{
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 1, depth, 0, 0, 0, 0);
-    const bool packed = s != nullptr && s->format->BitsPerPixel == depth;
-    SDL_FreeSurface(s);
-    return packed;
-}
-
 KeyResult colorKeyOnFreshSurface(Uint32 flags, Uint32 key)
 {
     KeyResult r{0, 0};

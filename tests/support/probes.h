@@ -20,9 +20,6 @@ bool countsLocks();
 // SDL_CreateRGBSurfaceFrom makes a surface of this depth and these masks
 // (sdl12-compat makes only the formats SDL 2 has a name for).
 bool makesFormat(int bits, Uint32 rmask, Uint32 gmask, Uint32 bmask, Uint32 amask);
-// SDL_CreateRGBSurface of depth 1, 2 or 4 makes a surface of that depth,
-// several pixels to a byte (sdl12-compat makes an 8-bit one instead).
-bool packsPixels(int depth);
 
 // The flags and key SDL_SetColorKey(s, flags, key) leaves on a fresh
 // 8-bit surface: what the library's own call can be expected to leave.
