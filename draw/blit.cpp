@@ -361,6 +361,16 @@ void copyRow(const Plan &p, const Uint8 *s, Uint8 *d, int w)
 
 } // namespace
 
+namespace {
+
+// Pixels packed several to a byte are neither read nor written.
+bool packedPixels(const SDL_Surface *src, const SDL_Surface *dst)
+{
+    return pixelWidth(src) == 0 || pixelWidth(dst) == 0;
+}
+
+} // namespace
+
 SurfaceCopier::SurfaceCopier(SDL_Surface *dst) : dst_(dst) {}
 
 // Glyphs of one string are different surfaces of one format and the same
@@ -464,7 +474,7 @@ int SurfaceCopier::copyInk(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sin
 int SurfaceCopier::copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, const Uint32 *ink)
 {
     SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
+    if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
         return -1;
     Area a;
     if (!clip(src, from, x, y, a))
@@ -490,7 +500,7 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
                               const SDL_Rect &clip, const Uint32 *ink)
 {
     SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
+    if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
         return -1;
     // The target pixels to write: the squares of `from` within `clip`, the
     // clip rectangle and the surface.
