@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // The image family's workloads: scaling with Lanczos-3, Catmull-Rom and the
 // box filter against pixman's separable convolution and stb_image_resize,
-// and convolution and Sobel edges of 16 MiB against a plain loop and
-// memcpy.
+// an affine transform against pixman's, and convolution and Sobel edges of
+// 16 MiB against a plain loop and memcpy.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
