@@ -20,18 +20,6 @@ namespace {
 
 // ---- Scaling ---------------------------------------------------------------
 
-SDL_Surface *noise(int side, uint64_t seed)
-{
-    SDL_Surface *s = makeXrgb(side, side);
-    SplitMix64 rng(seed);
-    for (int y = 0; y < side; ++y) {
-        Uint32 *row = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
-        for (int x = 0; x < side; ++x)
-            row[x] = Uint32(rng.next()) & 0x00FFFFFF;
-    }
-    return s;
-}
-
 struct Picture {
     SDL_Surface *surface;
     pixman_image_t *image;
@@ -49,7 +37,7 @@ const Picture &sourceOf(int side)
     static std::map<int, Picture> sources;
     auto it = sources.find(side);
     if (it == sources.end())
-        it = sources.emplace(side, wrap(noise(side, uint64_t(side)))).first;
+        it = sources.emplace(side, wrap(randomImage(side, uint64_t(side)))).first;
     return it->second;
 }
 
