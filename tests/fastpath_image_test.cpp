@@ -38,11 +38,19 @@ Kernel randomKernel(Rng &rng)
     c.kw = rng.range(1, 9);
     c.kh = rng.range(1, 9);
     c.k.resize(std::size_t(c.kw * c.kh));
-    const bool wild = rng.range(0, 3) == 0;
+    // Wild kernels reach the ends of the coefficients' range; small ones
+    // keep every sum within 16 bits, signed as edge kernels or unsigned up
+    // to 65535 as blurs.
+    const int kind = rng.range(0, 4);
+    const int blur = 257 / (c.kw * c.kh);
     int sum = 0;
     for (Sint16 &v : c.k) {
         const int pick = rng.range(0, 15);
-        v = wild && pick == 0 ? INT16_MIN : wild && pick == 1 ? INT16_MAX : Sint16(rng.range(-40, 60));
+        v = kind == 0 && pick == 0   ? INT16_MIN
+            : kind == 0 && pick == 1 ? INT16_MAX
+            : kind == 1              ? Sint16(rng.range(-2, 3))
+            : kind == 2              ? Sint16(rng.range(0, blur))
+                                     : Sint16(rng.range(-40, 60));
         sum += v;
     }
     switch (rng.range(0, 7)) {
