@@ -73,7 +73,7 @@ SpanWriter::SpanWriter(SDL_Surface *dst, Uint32 color)
     const Uint32 pixel = mapColor(dst, color);
     const Formats formats = formatsOf(dst->format);
     const PathLevel level = activePathLevel();
-    fill_ = fillSource(dst->format->BytesPerPixel, pixel);
+    fill_ = fillSource(pixelWidth(dst), pixel);
     blend_ = blendSource(dst->format, pixel);
     store_ = choosePath(kFillPaths, formats, level);
     blendRow_ = choosePath(kBlendPaths, formats, level);

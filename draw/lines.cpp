@@ -109,7 +109,7 @@ void translucentWalk(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32
 
 void walk_line(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
 {
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     const auto [major, minor, n, m] = opaqueSteps(dst, x1, y1, x2, y2);
     Uint8 *p = pixelAddress(dst, x1, y1);
     int32_t e = 0;

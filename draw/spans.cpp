@@ -58,7 +58,7 @@ BlendSource blendSource(const SDL_PixelFormat *fmt, Uint32 pixel)
 void storeRect(SDL_Surface *dst, int32_t x, int32_t y, int32_t count, int32_t rows, Uint32 pixel)
 {
     PELGRA_ASSERT(count >= 1 && rows >= 1);
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     // Rows that fill the whole pitch follow each other without a gap.
     if (rows > 1 && x == 0 && count == dst->w && int64_t(dst->pitch) == int64_t(count) * bpp &&
         int64_t(count) * rows <= INT32_MAX) {
@@ -170,7 +170,7 @@ int vlineColor(SDL_Surface *dst, Sint16 x, Sint16 y1, Sint16 y2, Uint32 color) n
     const Uint32 pixel = mapColor(dst, color);
     if (!lockSurface(dst))
         return -1;
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     Uint8 *p = pixelAddress(dst, x, ya);
     for (int32_t y = ya; y <= yb; ++y, p += dst->pitch)
         storePixel(p, bpp, pixel);

@@ -33,7 +33,8 @@ public:
     GlyphPen(const GlyphPen &) = delete;
     GlyphPen &operator=(const GlyphPen &) = delete;
 
-    // False when the target must be locked and cannot be.
+    // False when the target must be locked and cannot be, or has fewer
+    // than 8 bits per pixel.
     bool ready() const { return ready_; }
     const FontMetrics &font() const { return font_; }
 

@@ -18,6 +18,11 @@
 // pieces' results are not examined. A pattern with run-length acceleration
 // is copied by the rules of the same pattern without it (SDL's run-length
 // alpha blits round otherwise and clear the target's alpha).
+//
+// Nothing is drawn on targets of fewer than 8 bits per pixel (see
+// pixelWidth): after the argument checks the result is 0, before the
+// intersection buffer or the copy is reached. Nor is anything drawn from
+// such a pattern: the copy refuses its pieces.
 #include "draw/blit_p.h"
 #include "draw/polygons_p.h"
 
@@ -86,6 +91,8 @@ int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface
 {
     if (!patternUsable(pattern))
         return -1;
+    if (pixelWidth(dst) == 0)
+        return 0;
     SurfaceCopier copier(dst);
     return texturedSpan(copier, dst, x1, x2, y, pattern, offsetX, offsetY);
 }
@@ -94,6 +101,8 @@ int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n,
 {
     if (n < 3 || !patternUsable(pattern))
         return -1;
+    if (pixelWidth(dst) == 0)
+        return 0;
     Sint32 *intersections = prepareIntersections(n);
     if (intersections == nullptr)
         return -1;

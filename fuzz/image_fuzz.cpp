@@ -51,8 +51,9 @@ void roundTrip(int call, SDL_Surface *src, SDL_Surface *there, bool swaps, SDL_S
                int arg)
 {
     if (there == nullptr) {
-        // Only sizes no surface can hold are refused.
-        if (src->w <= 16383 && src->h <= 16383)
+        // Only sizes no surface can hold, and packed pixels (fewer than 8
+        // bits a pixel), are refused.
+        if (src->w <= 16383 && src->h <= 16383 && src->format->BitsPerPixel >= 8)
             fail(call, "turn or flip of a valid source refused");
         return;
     }
@@ -138,7 +139,9 @@ void transform(int n, pgfuzz::Input &in, SDL_Surface *src, SDL_Surface *dst)
     if (r != 0 && r != -1)
         fail(n, "transform result");
     const bool known = filter >= 0 && filter <= 2 && (flags & ~0x1FF) == 0 && (flags & 0xFF) <= 4;
-    if (valid && known && r != 0)
+    // Packed pixels (fewer than 8 bits a pixel) are refused.
+    const bool packed = src->format->BitsPerPixel < 8 || dst->format->BitsPerPixel < 8;
+    if (valid && known && !packed && r != 0)
         fail(n, "transform of valid arguments refused");
     // The helpers on any numbers: finite results or a refusal.
     double out[6];
@@ -161,7 +164,9 @@ void call(int n, pgfuzz::Input &in, pgfuzz::Canvas &source, pgfuzz::Canvas &targ
     case 1: {
         const int filter = in.below(16) == 0 ? int(in.u32()) : in.below(8);
         const int r = pelgra_scale(src, dst, filter);
-        if (r != (filter >= 0 && filter <= 7 ? 0 : -1))
+        // Packed pixels (fewer than 8 bits a pixel) are refused.
+        const bool packed = src->format->BitsPerPixel < 8 || dst->format->BitsPerPixel < 8;
+        if (r != (filter >= 0 && filter <= 7 && !packed ? 0 : -1))
             fail(n, "scale result");
         break;
     }

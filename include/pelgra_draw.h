@@ -25,6 +25,12 @@
  * - Results: 0 on success, -1 on failure (a failed lock, a bad argument).
  *   Functions built from several calls return the OR of their results.
  * - dst must be a valid surface; pointers are not checked.
+ * - Surfaces of fewer than 8 bits per pixel (1, 2 or 4, several pixels
+ *   packed into each byte) are not drawn on: every function leaves their
+ *   bytes untouched and returns what it returns for any pixel width it does
+ *   not serve (0; still -1 for a failed lock or a bad argument). Text and
+ *   textured polygons refuse them before making a glyph or copying a
+ *   pixel, and draw nothing from a pattern of those depths.
  * - Nothing here is thread-safe for a given surface; polygon fills and text
  *   also share process-wide state (see their sections). */
 #ifndef PELGRA_DRAW_H
@@ -288,13 +294,22 @@ PELGRA_API int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, 
  * clips and locks for itself, and the result is the OR of their results.
  * Returns -1 with nothing drawn when n < 3, steps < 2, steps * n overflows
  * an int, or a working array (n + 1 doubles each, freed before return)
- * cannot be allocated. */
+ * cannot be allocated. Samples are those of evaluateBezier, x and y sharing
+ * one evaluation: O(n^2) a sample where the folded sum holds, O(n) where
+ * it underflows. */
 PELGRA_API int bezierColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, int steps, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int bezierRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, int steps, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 /* The Bernstein polynomial over coordinates[0 .. coordinateCount - 1] at
  * parameter position / coordinateCount: coordinates[0] for a position below
  * 0 (or at it), the last coordinate for a position of coordinateCount or
- * more. A coordinateCount below 1 returns 0.0 without reading. */
+ * more, NaN for a NaN position. A coordinateCount below 1 returns 0.0
+ * without reading. The sum is formed term by term with each binomial
+ * coefficient folded in, O(n^2) for n coordinates; where any term of it
+ * would underflow (near the end of a curve from about 90 coordinates on,
+ * everywhere from about 340) the value comes from the same sum scaled so
+ * that no term that matters underflows, in O(n), exactly the coordinate
+ * when all are equal. No O(n) form gives the folded sum's bits, so where it
+ * holds its cost stays quadratic. */
 PELGRA_API double evaluateBezier(double *coordinates, int coordinateCount, double position) PELGRA_NOEXCEPT;
 
 /* ---- Text -------------------------------------------------------------- */
@@ -313,7 +328,8 @@ PELGRA_API double evaluateBezier(double *coordinates, int coordinateCount, doubl
  * Returns 0 when the glyph cell misses the clip rectangle (decided on 16-bit
  * x + width and y + height) or when the font's width or height is 0 or less;
  * -1 when the glyph surface cannot be made or locked, or when a side of the
- * glyph exceeds 16383 pixels, or when dst is already locked or cannot be
+ * glyph exceeds 16383 pixels or its surface would take more than 256 MiB
+ * (nothing is then allocated), or when dst is already locked or cannot be
  * locked (nothing drawn, as SDL's blit refuses a locked surface); else 0. */
 PELGRA_API int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
@@ -330,7 +346,8 @@ PELGRA_API int stringRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, U
  * glyph is read again only when drawn in a new colour). NULL restores the
  * built-in font whatever cw and ch are. Sizes are not checked here: with cw
  * or ch 0 or less nothing is drawn (result 0); with a side above 16383, more
- * than an SDL surface holds, every visible character gives -1. */
+ * than an SDL surface holds, or with more than 256 MiB a glyph (cw x ch x 4
+ * bytes), every visible character gives -1. */
 PELGRA_API void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) PELGRA_NOEXCEPT;
 
 PELGRA_END_DECLS

@@ -7,7 +7,10 @@
  *   NULL. They never change src. 32- and 8-bit sources are read as they
  *   are; other depths are first blitted (SDL's colour key and alpha rules
  *   apply) into a temporary 32-bit copy with masks 0x000000FF, 0x0000FF00,
- *   0x00FF0000, 0xFF000000, freed before returning.
+ *   0x00FF0000, 0xFF000000, freed before returning. So are sources of 1,
+ *   2 or 4 bits per pixel: SDL's blit reads their packed pixels through
+ *   the palette, and where it cannot (classic SDL 1.2 has no blit from 2-
+ *   and 4-bit surfaces) the result is NULL.
  * - A 32-bit result has the masks of the source read, its four bytes are
  *   treated alike, and it gets SDL_SetAlpha(SDL_SRCALPHA, 255). An 8-bit
  *   result gets the source's palette and SDL_SetColorKey(SDL_SRCCOLORKEY |

@@ -197,7 +197,10 @@ TEST(Blit, LocksBothOnceAndRefusesBadInput)
     EXPECT_EQ(-1, pelgra_blit(src, nullptr, dst, &r, 5, 255));
     EXPECT_EQ(-1, pelgra_blit(src, nullptr, dst, &r, -1, 255));
     EXPECT_EQ(9, r.w);
-    SDL_Surface *packed = SDL_CreateRGBSurface(0, 8, 8, 1, 0, 0, 0, 0);
+    // Over bytes of the test's own: some SDL 1.2s make an 8-bit surface
+    // when SDL_CreateRGBSurface is asked for 1 bit.
+    Uint8 bytes[8] = {};
+    SDL_Surface *packed = SDL_CreateRGBSurfaceFrom(bytes, 8, 8, 1, 1, 0, 0, 0, 0);
     ASSERT_NE(nullptr, packed);
     EXPECT_EQ(-1, pelgra_blit(packed, nullptr, dst, nullptr, PELGRA_BLEND_OVER, 255));
     EXPECT_EQ(-1, pelgra_blit(src, nullptr, packed, nullptr, PELGRA_BLEND_OVER, 255));
