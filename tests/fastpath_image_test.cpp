@@ -104,7 +104,7 @@ Outcome runBytes(PathLevel level, const std::vector<Uint8> &image, int w, int h,
 void byteCases(const char *salt, bool sobel)
 {
     const std::vector<PathLevel> levels = fastLevels();
-    forEachCase(salt, kCases, [&](long n, Rng &rng) {
+    forEachCase(salt, underValgrind() ? kCases / 2 : kCases, [&](long n, Rng &rng) {
         const int w = rng.range(1, 70), h = rng.range(1, rng.range(0, 7) == 0 ? 12 : 4);
         const Kernel k = randomKernel(rng);
         std::vector<Uint8> image(std::size_t(w) * std::size_t(h));
@@ -214,7 +214,8 @@ TEST(FastPathImage, SeparableScalers)
     const int filters[] = {PELGRA_FILTER_BILINEAR, PELGRA_FILTER_BICUBIC, PELGRA_FILTER_LANCZOS3, PELGRA_FILTER_BOX,
                            PELGRA_FILTER_SHARP_BILINEAR};
     const std::vector<PathLevel> levels = fastLevels();
-    forEachCase("scale", kCases, [&](long n, Rng &rng) {
+    // The heaviest cases here: under valgrind a quarter of the usual share.
+    forEachCase("scale", underValgrind() ? kCases / 4 : kCases, [&](long n, Rng &rng) {
         const Format &sf = sourceFormat(n);
         // Mostly the source's own layout, else any format.
         const Format &df = rng.range(0, 2) != 0 ? sf : allFormats()[std::size_t(rng.range(0, 8))];
