@@ -80,7 +80,7 @@ const Sint32 *intersectionBuffer() { return buffer; }
 void sortIntersections(Sint32 *v, int count)
 {
     if (count >= 2)
-        runPath(kSortPaths, Formats::Any, v, count);
+        runPath<kSortPaths>(Formats::Any, v, count);
 }
 
 void sort_intersections(Sint32 *v, int count)
@@ -137,7 +137,7 @@ int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int
     Sint32 *intersections = prepareIntersections(n);
     if (intersections == nullptr)
         return -1;
-    return runPath(kPolygonFillPaths, Formats::Any, dst, vx, vy, n, intersections, color);
+    return runPath<kPolygonFillPaths>(Formats::Any, dst, vx, vy, n, intersections, color);
 }
 
 int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
