@@ -14,6 +14,7 @@
 
 #include "draw/blit_p.h"
 #include "fastpath_harness.h"
+#include "probes.h"
 
 using namespace pgtest;
 using pelgra::PathLevel;
@@ -35,14 +36,10 @@ const std::vector<Format> &inkFormats()
             {"rxbg8888", 32, 0xFF000000, 0x000000FF, 0x0000FF00, 0}, // colour at both ends
         };
         for (const Format &f : more) {
-            // Made as the canvases are made.
-            Uint32 pixel = 0;
-            SDL_Surface *s = SDL_CreateRGBSurfaceFrom(&pixel, 1, 1, 32, 4, f.rmask, f.gmask, f.bmask, f.amask);
-            if (s != nullptr)
+            if (makesFormat(f.bits, f.rmask, f.gmask, f.bmask, f.amask))
                 v.push_back(f);
             else
-                std::printf("left out %s: this SDL makes no such surface (%s)\n", f.name, SDL_GetError());
-            SDL_FreeSurface(s);
+                std::printf("left out %s: this SDL makes no such surface\n", f.name);
         }
         return v;
     }();
