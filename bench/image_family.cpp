@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // The image family's workloads: scaling with Lanczos-3, Catmull-Rom and the
 // box filter against pixman's separable convolution and stb_image_resize,
-// and convolution and Sobel edges of 16 MiB against a plain loop and
-// memcpy.
+// an affine transform against pixman's, and convolution and Sobel edges of
+// 16 MiB against a plain loop and memcpy.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -19,18 +19,6 @@ namespace pbench {
 namespace {
 
 // ---- Scaling ---------------------------------------------------------------
-
-SDL_Surface *noise(int side, uint64_t seed)
-{
-    SDL_Surface *s = makeXrgb(side, side);
-    SplitMix64 rng(seed);
-    for (int y = 0; y < side; ++y) {
-        Uint32 *row = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
-        for (int x = 0; x < side; ++x)
-            row[x] = Uint32(rng.next()) & 0x00FFFFFF;
-    }
-    return s;
-}
 
 struct Picture {
     SDL_Surface *surface;
@@ -49,7 +37,7 @@ const Picture &sourceOf(int side)
     static std::map<int, Picture> sources;
     auto it = sources.find(side);
     if (it == sources.end())
-        it = sources.emplace(side, wrap(noise(side, uint64_t(side)))).first;
+        it = sources.emplace(side, wrap(randomImage(side, uint64_t(side)))).first;
     return it->second;
 }
 

@@ -7,12 +7,6 @@ namespace pelgra {
 
 // ---- Scalar kernels ----------------------------------------------------------------
 
-void fill_rect_8(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src)
-{
-    for (; rows > 0; --rows, p += pitch)
-        std::memset(p, int(src.pixel & 0xFF), std::size_t(count));
-}
-
 void blend_rect_8888(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                      uint32_t alpha)
 {

@@ -124,7 +124,7 @@ const Sint32 *intersectionBuffer()
 void sortIntersections(Sint32 *v, int count)
 {
     if (count >= 2)
-        runPath(kSortPaths, Formats::Any, v, count);
+        runPath<kSortPaths>(Formats::Any, v, count);
 }
 
 void sort_intersections(Sint32 *v, int count)
@@ -181,7 +181,7 @@ int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int
     const Intersections intersections(n);
     if (intersections.get() == nullptr)
         return -1;
-    return runPath(kPolygonFillPaths, Formats::Any, dst, vx, vy, n, intersections.get(), color);
+    return runPath<kPolygonFillPaths>(Formats::Any, dst, vx, vy, n, intersections.get(), color);
 }
 
 int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept

@@ -38,11 +38,19 @@ Kernel randomKernel(Rng &rng)
     c.kw = rng.range(1, 9);
     c.kh = rng.range(1, 9);
     c.k.resize(std::size_t(c.kw * c.kh));
-    const bool wild = rng.range(0, 3) == 0;
+    // Wild kernels reach the ends of the coefficients' range; small ones
+    // keep every sum within 16 bits, signed as edge kernels or unsigned up
+    // to 65535 as blurs.
+    const int kind = rng.range(0, 4);
+    const int blur = 257 / (c.kw * c.kh);
     int sum = 0;
     for (Sint16 &v : c.k) {
         const int pick = rng.range(0, 15);
-        v = wild && pick == 0 ? INT16_MIN : wild && pick == 1 ? INT16_MAX : Sint16(rng.range(-40, 60));
+        v = kind == 0 && pick == 0   ? INT16_MIN
+            : kind == 0 && pick == 1 ? INT16_MAX
+            : kind == 1              ? Sint16(rng.range(-2, 3))
+            : kind == 2              ? Sint16(rng.range(0, blur))
+                                     : Sint16(rng.range(-40, 60));
         sum += v;
     }
     switch (rng.range(0, 7)) {
@@ -96,7 +104,7 @@ Outcome runBytes(PathLevel level, const std::vector<Uint8> &image, int w, int h,
 void byteCases(const char *salt, bool sobel)
 {
     const std::vector<PathLevel> levels = fastLevels();
-    forEachCase(salt, kCases, [&](long n, Rng &rng) {
+    forEachCase(salt, underValgrind() ? kCases / 2 : kCases, [&](long n, Rng &rng) {
         const int w = rng.range(1, 70), h = rng.range(1, rng.range(0, 7) == 0 ? 12 : 4);
         const Kernel k = randomKernel(rng);
         std::vector<Uint8> image(std::size_t(w) * std::size_t(h));
@@ -206,7 +214,8 @@ TEST(FastPathImage, SeparableScalers)
     const int filters[] = {PELGRA_FILTER_BILINEAR, PELGRA_FILTER_BICUBIC, PELGRA_FILTER_LANCZOS3, PELGRA_FILTER_BOX,
                            PELGRA_FILTER_SHARP_BILINEAR};
     const std::vector<PathLevel> levels = fastLevels();
-    forEachCase("scale", kCases, [&](long n, Rng &rng) {
+    // The heaviest cases here: under valgrind a quarter of the usual share.
+    forEachCase("scale", underValgrind() ? kCases / 4 : kCases, [&](long n, Rng &rng) {
         const Format &sf = sourceFormat(n);
         // Mostly the source's own layout, else any format.
         const Format &df = rng.range(0, 2) != 0 ? sf : allFormats()[std::size_t(rng.range(0, 8))];

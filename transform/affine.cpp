@@ -206,14 +206,6 @@ int64_t scaled(double u)
 
 constexpr int kChunk = 256;
 
-bool finiteMatrix(const double *m)
-{
-    for (int i = 0; i < 6; ++i)
-        if (!std::isfinite(m[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 } // namespace pelgra
 
@@ -225,7 +217,7 @@ int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst
                      int flags) noexcept
 {
     composite::Blend blend;
-    if (src == nullptr || dst == nullptr || src == dst || matrix == nullptr || !finiteMatrix(matrix) ||
+    if (src == nullptr || dst == nullptr || src == dst ||
         (filter != PELGRA_FILTER_NEAREST && filter != PELGRA_FILTER_BILINEAR && filter != PELGRA_FILTER_BICUBIC) ||
         (flags & ~(PELGRA_TRANSFORM_BLEND_MASK | PELGRA_TRANSFORM_ANTIALIAS)) != 0 ||
         !composite::blendFromInt(flags & PELGRA_TRANSFORM_BLEND_MASK, &blend))
@@ -235,10 +227,12 @@ int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst
         int64_t(src->pitch) < int64_t(src->w) * from.bytesPerPixel() ||
         int64_t(dst->pitch) < int64_t(dst->w) * to.bytesPerPixel())
         return -1;
+    // The inverse refuses a NULL matrix, one that is not finite and one
+    // whose determinant is 0.
     Inverse map;
-    map.det = matrix[0] * matrix[4] - matrix[1] * matrix[3];
-    if (map.det == 0.0 || !std::isfinite(map.det) || pelgra_matrix_invert(map.inv, matrix) != 0)
+    if (pelgra_matrix_invert(map.inv, matrix) != 0)
         return -1;
+    map.det = matrix[0] * matrix[4] - matrix[1] * matrix[3];
 
     // The part, clipped to src, in its own coordinates.
     const SDL_Rect whole{0, 0, Uint16(src->w < 65535 ? src->w : 65535), Uint16(src->h < 65535 ? src->h : 65535)};

@@ -157,9 +157,9 @@ int zoomSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int flipX, int flipY, in
     fillStepsRGBA(t.x, sx, dw);
     fillStepsRGBA(t.y, sy, dh);
     if (smooth)
-        runPath(kZoomSmoothPaths, Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
+        runPath<kZoomSmoothPaths>(Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
     else
-        runPath(kZoomNearestPaths, Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
+        runPath<kZoomNearestPaths>(Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
     return 0;
 }
 
