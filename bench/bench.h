@@ -34,6 +34,7 @@ constexpr Uint32 kOpaque = 0x3399CCFFu, kHalf = 0x3399CC80u; // packed 0xRRGGBBA
 
 SDL_Surface *makeXrgb(int w, int h);  // exits on failure
 SDL_Surface *target();                // the shared 1024x768 target
+SDL_Surface *randomImage(int side, uint64_t seed);  // side x side XRGB noise
 void clearSurface(SDL_Surface *s);    // all pixels black
 
 // A copy of a 32-bit output, for the check.

@@ -361,6 +361,16 @@ void copyRow(const Plan &p, const Uint8 *s, Uint8 *d, int w)
 
 } // namespace
 
+namespace {
+
+// Pixels packed several to a byte are neither read nor written.
+bool packedPixels(const SDL_Surface *src, const SDL_Surface *dst)
+{
+    return pixelWidth(src) == 0 || pixelWidth(dst) == 0;
+}
+
+} // namespace
+
 SurfaceCopier::SurfaceCopier(SDL_Surface *dst) : dst_(dst) {}
 
 // Glyphs of one string are different surfaces of one format and the same
@@ -464,7 +474,7 @@ int SurfaceCopier::copyInk(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sin
 int SurfaceCopier::copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, const Uint32 *ink)
 {
     SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
+    if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
         return -1;
     Area a;
     if (!clip(src, from, x, y, a))
@@ -490,7 +500,7 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
                               const SDL_Rect &clip, const Uint32 *ink)
 {
     SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
+    if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
         return -1;
     // The target pixels to write: the squares of `from` within `clip`, the
     // clip rectangle and the surface.
@@ -581,20 +591,42 @@ void copy_ink(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, u
 namespace {
 
 // The ink value as the ink kernels take it, for a plan of per-pixel alpha
-// by the generic rule from a 32-bit source onto a 32-bit target of whole
-// bytes (where the kernels serve); for other targets only the plan counts.
+// by the generic rule from a 32-bit source (where the kernels serve, on the
+// target's format class); for other targets only the plan counts.
 InkSource inkSource(const Plan &p, Uint32 ink)
 {
     const SDL_PixelFormat *df = p.df;
     const Rgba s = unpack(p.sf, ink);
     InkSource out{};
     out.plan = &p;
+    out.alpha = s.a;
     out.pixel = (s.r << df->Rshift & df->Rmask) | (s.g << df->Gshift & df->Gmask) | (s.b << df->Bshift & df->Bmask);
     out.colour = df->Rmask | df->Gmask | df->Bmask;
     out.keep = df->Amask;
     out.spill = (out.colour & 0xFF) != 0 ? 1u << 24 : 0;
-    out.alpha = s.a;
+    const Uint32 masks[3] = {df->Rmask, df->Gmask, df->Bmask}, values[3] = {s.r, s.g, s.b};
+    const Uint8 shifts[3] = {df->Rshift, df->Gshift, df->Bshift}, losses[3] = {df->Rloss, df->Gloss, df->Bloss};
+    for (int c = 0; c < 3; ++c) {
+        out.mask16[c] = Uint16(masks[c]);
+        out.shift16[c] = shifts[c];
+        out.loss16[c] = losses[c];
+        out.ink16[c] = Uint16(values[c]);
+    }
+    out.keep16 = Uint16(df->Amask);
     return out;
+}
+
+// Whether each channel's bits are one run, as SDL's shift and loss take
+// them (the 16-bit ink kernels widen and narrow by those alone).
+bool contiguousChannels(const SDL_PixelFormat *f)
+{
+    const Uint32 masks[4] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    const Uint8 shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
+    const Uint8 losses[4] = {f->Rloss, f->Gloss, f->Bloss, f->Aloss};
+    for (int c = 0; c < 4; ++c)
+        if (masks[c] != 0 && (shifts[c] >= 32 || losses[c] > 8 || masks[c] >> shifts[c] != (1u << (8 - losses[c])) - 1))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -608,8 +640,8 @@ void SurfaceCopier::newInkPath(const blitrules::Plan &plan, Uint32 ink)
     inkValue_ = ink;
     // The kernels know the generic rule only, not the rule of a source with
     // the target's colour masks and its alpha on top.
-    inkFn_ = plan.pixelRule == PixelRule::Generic ? choosePath(kInkPaths, formatsOf(dst_->format), activePathLevel())
-                                                  : copy_ink;
+    const bool served = plan.pixelRule == PixelRule::Generic && (plan.dbpp != 2 || contiguousChannels(plan.df));
+    inkFn_ = served ? choosePath(kInkPaths, formatsOf(dst_->format), activePathLevel()) : copy_ink;
 }
 
 } // namespace pelgra

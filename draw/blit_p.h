@@ -60,8 +60,10 @@ inline constexpr PathRow<InkFn> kInkPaths[] = {
 #if PELGRA_X86_SIMD
     {Formats::Bytes32, PathLevel::Avx2, copy_ink_8888_avx2},
     {Formats::Bytes32, PathLevel::Sse2, copy_ink_8888_sse2},
+    {Formats::Packed16, PathLevel::Sse2, copy_ink_16_sse2},
 #endif
     {Formats::Bytes32, PathLevel::Scalar, copy_ink_8888},
+    {Formats::Packed16, PathLevel::Scalar, copy_ink_16},
     {Formats::Any, PathLevel::Reference, copy_ink},
 };
 static_assert(endsWithReference(kInkPaths));
@@ -82,8 +84,9 @@ public:
     SurfaceCopier &operator=(const SurfaceCopier &) = delete;
 
     // 0, or -1 with nothing drawn when either surface is already locked
-    // (SDL refuses to blit then), a lock fails, or SDL has no blit for the
-    // pair (per-surface alpha from one palette surface onto another).
+    // (SDL refuses to blit then), a lock fails, SDL has no blit for the
+    // pair (per-surface alpha from one palette surface onto another), or
+    // either surface has fewer than 8 bits per pixel.
     int copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y);
 
     // The same for a source with per-pixel alpha (32 bits a pixel) whose

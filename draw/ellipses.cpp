@@ -97,7 +97,7 @@ public:
         if (!clip_.contains(px, py))
             return;
         if (opaque_)
-            storePixel(pixelAddress(dst_, px, py), dst_->format->BytesPerPixel, pixel_);
+            storePixel(pixelAddress(dst_, px, py), pixelWidth(dst_), pixel_);
         else
             putColor(dst_, px, py, color_);
     }

@@ -7,12 +7,6 @@ namespace pelgra {
 
 // ---- Scalar kernels ----------------------------------------------------------------
 
-void fill_rect_8(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src)
-{
-    for (; rows > 0; --rows, p += pitch)
-        std::memset(p, int(src.pixel & 0xFF), std::size_t(count));
-}
-
 void blend_rect_8888(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                      uint32_t alpha)
 {
@@ -73,7 +67,7 @@ SpanWriter::SpanWriter(SDL_Surface *dst, Uint32 color)
     const Uint32 pixel = mapColor(dst, color);
     const Formats formats = formatsOf(dst->format);
     const PathLevel level = activePathLevel();
-    fill_ = fillSource(dst->format->BytesPerPixel, pixel);
+    fill_ = fillSource(pixelWidth(dst), pixel);
     blend_ = blendSource(dst->format, pixel);
     store_ = choosePath(kFillPaths, formats, level);
     blendRow_ = choosePath(kBlendPaths, formats, level);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
-// AVX2 kernels of the spans and boxes, 32 bytes a step; shorter rests go to
-// the SSE2 kernels.
+// AVX2 kernels of the spans and boxes and of glyph ink, 32 bytes a step;
+// shorter rests go to the SSE2 kernels.
 // Compiled with -mavx2 and called only when the CPU has AVX2 (see
 // simd_p.h on what this file may include).
 #include "draw/simd_p.h"

@@ -23,6 +23,9 @@ struct V256 {
     static I add16(I a, I b) { return _mm256_add_epi16(a, b); }
     static I sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
     static I sll16(I a, int n) { return _mm256_slli_epi16(a, n); }
+    static I sra16(I a, int n) { return _mm256_srai_epi16(a, n); }
+    static I mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    static I splat16(int16_t v) { return _mm256_set1_epi16(v); }
     static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
     static I sra32(I a, int n) { return _mm256_sra_epi32(a, _mm_cvtsi32_si128(n)); }
     static I min32(I a, I b) { return _mm256_min_epi32(a, b); }

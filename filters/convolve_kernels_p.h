@@ -8,7 +8,8 @@
 //   I widen(p)           kOut bytes from p as 16-bit lanes, in order
 //   I pairLo(a, b), pairHi(a, b)  16-bit lanes of a and b interleaved, the
 //                        first and the second half of the outputs
-//   I madd(a, b), add32, sub16, add16, sll16, max16, zero, splat32
+//   I madd(a, b), add32, sub16, add16, sll16, sra16, mul16 (the low 16
+//                        bits of each product), max16, zero, splat16, splat32
 //   I quotient(n, d)     floor(n / d) per 32-bit lane, d in double
 //   I sra32, min32, max32
 //   I narrow32(lo, hi)   32-bit lanes of both halves as saturated bytes
@@ -31,9 +32,46 @@ typename V::I finishConvolution(typename V::I sum, const ConvolveRow &r)
     return V::add32(V::min32(V::max32(q, V::splat32(r.low)), V::splat32(r.high)), V::splat32(r.bias));
 }
 
+// A kernel small enough for 16-bit sums: one product a tap, then the sums
+// widened (with their signs, when signed) in the order the pairs of the
+// wide form take. KW and KH, when not 0, fix the kernel's size for the
+// compiler, which then keeps every broadcast coefficient in a register.
+template <class V, int KW, int KH>
+int32_t convolveRowNarrow(const ConvolveRow &r)
+{
+    const bool signedSums = r.lanes == ConvolveRow::Lanes::Signed16;
+    using I = typename V::I;
+    const int kw = KW != 0 ? KW : r.kw, kh = KH != 0 ? KH : r.kh;
+    const std::ptrdiff_t step = r.step;
+    const int32_t total = r.count * r.step, whole = total - total % V::kOut;
+    const I keep = V::splat32(int32_t(r.keep));
+    const bool masked = r.keep != ~0u;
+    I taps[kMaxKernelSide * kMaxKernelSide];
+    for (int i = 0; i < kw * kh; ++i)
+        taps[i] = V::splat16(r.taps[i]);
+    const uint8_t *rows[kMaxKernelSide];
+    for (int j = 0; j < kh; ++j)
+        rows[j] = r.rows[j] + (std::ptrdiff_t(r.from) - r.left) * step;
+    for (int32_t b = 0; b < whole; b += V::kOut) {
+        I sum = V::zero();
+        for (int j = 0; j < kh; ++j)
+            for (int i = 0; i < kw; ++i)
+                sum = V::add16(sum, V::mul16(V::widen(rows[j] + b + i * step), taps[j * kw + i]));
+        const I sign = signedSums ? V::sra16(sum, 15) : V::zero();
+        V::store(r.out + b,
+                 V::narrow32(finishConvolution<V>(V::pairLo(sum, sign), r), finishConvolution<V>(V::pairHi(sum, sign), r)),
+                 keep, masked);
+    }
+    return whole / r.step;
+}
+
 template <class V>
 int32_t convolveRow(const ConvolveRow &r)
 {
+    if (r.lanes != ConvolveRow::Lanes::Wide)
+        return r.kw == 3 && r.kh == 3 ? convolveRowNarrow<V, 3, 3>(r)
+               : r.kw == 5 && r.kh == 5 ? convolveRowNarrow<V, 5, 5>(r)
+                                        : convolveRowNarrow<V, 0, 0>(r);
     using I = typename V::I;
     const std::ptrdiff_t step = r.step;
     const int32_t total = r.count * r.step, whole = total - total % V::kOut;

@@ -50,6 +50,14 @@ struct ConvolveRow {
     // first in the low half) per row: pair p holds columns 2p and 2p + 1,
     // and an odd last column pairs with 0.
     int32_t pairs[kMaxKernelSide][(kMaxKernelSide + 1) / 2];
+    // Set when every partial sum fits a 16-bit lane: the sum is then formed
+    // there, one product per tap, from the coefficients one by one. Signed
+    // where the absolute values of the coefficients sum to at most 128
+    // (sums within 128 * 255 in magnitude), unsigned where none is negative
+    // and they sum to at most 257 (sums within 65535; each product's low 16
+    // bits are then the product itself).
+    enum class Lanes : uint8_t { Wide, Signed16, Unsigned16 } lanes;
+    int16_t taps[kMaxKernelSide * kMaxKernelSide];
     int32_t half, shift;  // shift < 0: divide by divisor
     double divisor;
     int32_t low, high, bias;

@@ -24,6 +24,9 @@ struct V128 {
     static I add16(I a, I b) { return _mm_add_epi16(a, b); }
     static I sub16(I a, I b) { return _mm_sub_epi16(a, b); }
     static I sll16(I a, int n) { return _mm_slli_epi16(a, n); }
+    static I sra16(I a, int n) { return _mm_srai_epi16(a, n); }
+    static I mul16(I a, I b) { return _mm_mullo_epi16(a, b); }
+    static I splat16(int16_t v) { return _mm_set1_epi16(v); }
     static I max16(I a, I b) { return _mm_max_epi16(a, b); }
     static I sra32(I a, int n) { return _mm_sra_epi32(a, _mm_cvtsi32_si128(n)); }
     static I select(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }

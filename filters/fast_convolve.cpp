@@ -71,6 +71,17 @@ void prepareConvolveFast(const BytePlane &dst, const Convolution &k, ConvolveFas
             const int n0 = negate ? -c0 : c0, n1 = negate ? -c1 : c1;
             r.pairs[j][q] = int32_t(uint32_t(uint16_t(n0)) | uint32_t(uint16_t(n1)) << 16);
         }
+    int32_t magnitude = 0;
+    bool negative = false;
+    for (int i = 0; i < k.kw * k.kh; ++i) {
+        const int c = negate ? -k.kernel[i] : k.kernel[i];
+        r.taps[i] = int16_t(c);
+        magnitude += c < 0 ? -c : c;
+        negative = negative || c < 0;
+    }
+    r.lanes = magnitude <= 128                ? ConvolveRow::Lanes::Signed16
+              : !negative && magnitude <= 257 ? ConvolveRow::Lanes::Unsigned16
+                                              : ConvolveRow::Lanes::Wide;
     const int64_t d = negate ? -int64_t(k.divisor) : k.divisor;
     r.half = int32_t(d / 2);
     r.shift = -1;

@@ -150,6 +150,9 @@ void buildPath(int call, pgfuzz::Input &in, pelgra_path *path)
     }
 }
 
+// Surfaces of packed pixels (fewer than 8 bits a pixel) are refused.
+bool packed(const SDL_Surface *s) { return s->format->BitsPerPixel < 8; }
+
 // One fill; returns false when it refused (and so must have drawn nothing).
 bool fill(int call, pgfuzz::Input &in, SDL_Surface *dst, pelgra_path *path)
 {
@@ -190,7 +193,7 @@ bool fill(int call, pgfuzz::Input &in, SDL_Surface *dst, pelgra_path *path)
         a.bad = rule < 0 || rule > 1;
         break;
     }
-    if (r != (a.bad || badMode ? -1 : 0))
+    if (r != (a.bad || badMode || packed(dst) ? -1 : 0))
         fail(call, "fill result");
     return r == 0;
 }
@@ -206,7 +209,7 @@ void blit(int call, pgfuzz::Input &in, SDL_Surface *src, SDL_Surface *dst)
     const int mode = sel < 0xF0 ? sel % 5 : int(in.u32());
     const Uint8 alpha = in.alpha();
     const int r = pelgra_blit(src, whole ? nullptr : &sr, dst, &dr, mode, alpha);
-    if (r != (mode >= 0 && mode <= 4 ? 0 : -1))
+    if (r != (mode >= 0 && mode <= 4 && !packed(src) && !packed(dst) ? 0 : -1))
         fail(call, "blit result");
     if (r != 0)
         return;
@@ -245,8 +248,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 6: blit(n, in, src, dst); break;
         case 7: blit(n, in, dst, dst); break;
         default: {
-            const std::vector<Uint8> before = pixelBytes(dst);
-            if (!fill(n, in, dst, path) && pixelBytes(dst) != before)
+            // A packed target is left whole in any case (target.check),
+            // and its rows are shorter than one byte a pixel.
+            const std::vector<Uint8> before = packed(dst) ? std::vector<Uint8>() : pixelBytes(dst);
+            if (!fill(n, in, dst, path) && !packed(dst) && pixelBytes(dst) != before)
                 fail(n, "refused fill drew");
         }
         }

@@ -33,10 +33,18 @@ const std::vector<Format> &oddFormats()
     return formats;
 }
 
+// The common formats and the odd ones the SDL at hand makes (sdl12-compat
+// refuses some mask layouts).
 std::vector<Format> everyFormat()
 {
     std::vector<Format> v = allFormats();
-    v.insert(v.end(), oddFormats().begin(), oddFormats().end());
+    for (const Format &f : oddFormats()) {
+        Uint8 pixel[4] = {};
+        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(pixel, 1, 1, f.bits, 4, f.rmask, f.gmask, f.bmask, f.amask);
+        if (s != nullptr)
+            v.push_back(f);
+        SDL_FreeSurface(s);
+    }
     return v;
 }
 

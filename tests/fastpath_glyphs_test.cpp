@@ -14,6 +14,7 @@
 
 #include "draw/blit_p.h"
 #include "fastpath_harness.h"
+#include "probes.h"
 
 using namespace pgtest;
 using pelgra::PathLevel;
@@ -35,14 +36,10 @@ const std::vector<Format> &inkFormats()
             {"rxbg8888", 32, 0xFF000000, 0x000000FF, 0x0000FF00, 0}, // colour at both ends
         };
         for (const Format &f : more) {
-            // Made as the canvases are made.
-            Uint32 pixel = 0;
-            SDL_Surface *s = SDL_CreateRGBSurfaceFrom(&pixel, 1, 1, 32, 4, f.rmask, f.gmask, f.bmask, f.amask);
-            if (s != nullptr)
+            if (makesFormat(f.bits, f.rmask, f.gmask, f.bmask, f.amask))
                 v.push_back(f);
             else
-                std::printf("left out %s: this SDL makes no such surface (%s)\n", f.name, SDL_GetError());
-            SDL_FreeSurface(s);
+                std::printf("left out %s: this SDL makes no such surface\n", f.name);
         }
         return v;
     }();
@@ -181,8 +178,9 @@ TEST(FastPathExact, GlyphInk)
     });
 }
 
-// The kernels are chosen for glyphs onto 32-bit targets of whole bytes,
-// the reference elsewhere and for a source whose rule they do not know.
+// The kernels are chosen for glyphs onto 32-bit targets of whole bytes and
+// 16-bit ones of small channels, the reference elsewhere and for a source
+// whose rule they do not know.
 TEST(FastPathExact, GlyphInkPathsServeTheirCalls)
 {
     using namespace pelgra;
@@ -198,6 +196,13 @@ TEST(FastPathExact, GlyphInkPathsServeTheirCalls)
                               copy_ink_8888, copy_ink_8888
 #endif
     };
+    const InkFn kernels16[4] = {copy_ink, copy_ink_16,
+#if PELGRA_X86_SIMD
+                                copy_ink_16_sse2, copy_ink_16_sse2
+#else
+                                copy_ink_16, copy_ink_16
+#endif
+    };
     const InkFn reference[4] = {copy_ink, copy_ink, copy_ink, copy_ink};
     const Format &glyphs = kSources[0], &argb = kSources[1];
     const Expect table[] = {
@@ -205,7 +210,9 @@ TEST(FastPathExact, GlyphInkPathsServeTheirCalls)
         {"argb8888", glyphs, {kernels[0], kernels[1], kernels[2], kernels[3]}},
         {"rgba8888", glyphs, {kernels[0], kernels[1], kernels[2], kernels[3]}},
         {"xrgb8888", argb, {reference[0], reference[1], reference[2], reference[3]}},
-        {"rgb565", glyphs, {reference[0], reference[1], reference[2], reference[3]}},
+        {"rgb565", glyphs, {kernels16[0], kernels16[1], kernels16[2], kernels16[3]}},
+        {"argb1555", glyphs, {kernels16[0], kernels16[1], kernels16[2], kernels16[3]}},
+        {"rgba4444", glyphs, {kernels16[0], kernels16[1], kernels16[2], kernels16[3]}},
         {"rgb888", glyphs, {reference[0], reference[1], reference[2], reference[3]}},
         {"pal8", glyphs, {reference[0], reference[1], reference[2], reference[3]}},
     };

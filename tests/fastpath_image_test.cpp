@@ -4,9 +4,10 @@
 // buffers that end where their memory ends) and of surfaces of every byte
 // layout (clip rectangles, row slack, any alignment), with kernels of every
 // size, coefficients, divisors and biases up to their extremes; and the
-// separable scalers from every 32-bit layout into targets of every format,
-// up and down by any factor, from sources that end where their memory
-// ends, into random clip rectangles. Each case
+// separable scalers and the affine transform from every 32-bit layout into
+// targets of every format, up and down by any factor or through any map,
+// from sources that end where their memory ends, into random clip
+// rectangles. Each case
 // runs at the reference level and at every level this CPU has, and the
 // whole target buffer must be equal. Case n is seeded with n;
 // PELGRA_FASTPATH_CASE=n runs just that case.
@@ -20,6 +21,7 @@
 
 #include "fastpath_harness.h"
 #include "pelgra_image.h"
+#include "pelgra_vector.h"
 
 using namespace pgtest;
 
@@ -36,11 +38,19 @@ Kernel randomKernel(Rng &rng)
     c.kw = rng.range(1, 9);
     c.kh = rng.range(1, 9);
     c.k.resize(std::size_t(c.kw * c.kh));
-    const bool wild = rng.range(0, 3) == 0;
+    // Wild kernels reach the ends of the coefficients' range; small ones
+    // keep every sum within 16 bits, signed as edge kernels or unsigned up
+    // to 65535 as blurs.
+    const int kind = rng.range(0, 4);
+    const int blur = 257 / (c.kw * c.kh);
     int sum = 0;
     for (Sint16 &v : c.k) {
         const int pick = rng.range(0, 15);
-        v = wild && pick == 0 ? INT16_MIN : wild && pick == 1 ? INT16_MAX : Sint16(rng.range(-40, 60));
+        v = kind == 0 && pick == 0   ? INT16_MIN
+            : kind == 0 && pick == 1 ? INT16_MAX
+            : kind == 1              ? Sint16(rng.range(-2, 3))
+            : kind == 2              ? Sint16(rng.range(0, blur))
+                                     : Sint16(rng.range(-40, 60));
         sum += v;
     }
     switch (rng.range(0, 7)) {
@@ -94,7 +104,7 @@ Outcome runBytes(PathLevel level, const std::vector<Uint8> &image, int w, int h,
 void byteCases(const char *salt, bool sobel)
 {
     const std::vector<PathLevel> levels = fastLevels();
-    forEachCase(salt, kCases, [&](long n, Rng &rng) {
+    forEachCase(salt, underValgrind() ? kCases / 2 : kCases, [&](long n, Rng &rng) {
         const int w = rng.range(1, 70), h = rng.range(1, rng.range(0, 7) == 0 ? 12 : 4);
         const Kernel k = randomKernel(rng);
         std::vector<Uint8> image(std::size_t(w) * std::size_t(h));
@@ -204,7 +214,8 @@ TEST(FastPathImage, SeparableScalers)
     const int filters[] = {PELGRA_FILTER_BILINEAR, PELGRA_FILTER_BICUBIC, PELGRA_FILTER_LANCZOS3, PELGRA_FILTER_BOX,
                            PELGRA_FILTER_SHARP_BILINEAR};
     const std::vector<PathLevel> levels = fastLevels();
-    forEachCase("scale", kCases, [&](long n, Rng &rng) {
+    // The heaviest cases here: under valgrind a quarter of the usual share.
+    forEachCase("scale", underValgrind() ? kCases / 4 : kCases, [&](long n, Rng &rng) {
         const Format &sf = sourceFormat(n);
         // Mostly the source's own layout, else any format.
         const Format &df = rng.range(0, 2) != 0 ? sf : allFormats()[std::size_t(rng.range(0, 8))];
@@ -232,6 +243,55 @@ TEST(FastPathImage, SeparableScalers)
                               << sf.name << " " << sw << "x" << sh << " -> " << df.name << " " << dw << "x" << dh;
                 return false;
             }
+        return true;
+    });
+}
+
+TEST(FastPathImage, AffineTransforms)
+{
+    const std::vector<PathLevel> levels = fastLevels();
+    forEachCase("transform", kCases, [&](long n, Rng &rng) {
+        const Format &sf = sourceFormat(n);
+        const Format &df = rng.range(0, 2) != 0 ? sf : allFormats()[std::size_t(rng.range(0, 8))];
+        const int sw = side(rng, 24), sh = side(rng, 10), dw = side(rng, 40), dh = side(rng, 6);
+        TightSource src(sf, sw, sh, rng.range(0, 3) == 0 ? 0 : rng.range(1, 9), rng.range(0, 31), rng);
+        Canvas dst(df, dw, dh, rng.range(0, 3) == 0 ? 0 : rng.range(1, 5), rng.range(0, 31), rng);
+        SDL_Rect clip{Sint16(rng.range(-3, dw)), Sint16(rng.range(-3, dh)), Uint16(rng.range(0, dw + 3)),
+                      Uint16(rng.range(0, dh + 3))};
+        if (rng.range(0, 2) == 0)
+            SDL_SetClipRect(dst.get(), &clip);
+        const SDL_Rect part{Sint16(rng.range(-2, sw - 1)), Sint16(rng.range(-2, sh - 1)), Uint16(rng.range(1, sw + 2)),
+                            Uint16(rng.range(1, sh + 2))};
+        // Turned, scaled, sheared and moved; now and then a whole-pixel
+        // shift or a quarter turn, where positions fall on pixel edges.
+        double m[6], r[6];
+        pelgra_matrix_rotate(r, rng.range(0, 7) == 0 ? 90.0 * rng.range(0, 3) : rng.range(-3600, 3600) * 0.1, 0, 0);
+        const double sx = rng.range(1, 40) * 0.1, sy = rng.range(1, 40) * 0.1, shear = rng.range(-10, 10) * 0.1;
+        const double k[6] = {sx, shear, 0, 0, sy, 0};
+        pelgra_matrix_compose(m, k, r);
+        m[2] += rng.range(-20, 40) * (rng.range(0, 3) == 0 ? 1.0 : 0.37);
+        m[5] += rng.range(-10, 10) * (rng.range(0, 3) == 0 ? 1.0 : 0.37);
+        const int filter = rng.range(0, 4) == 0 ? PELGRA_FILTER_NEAREST : PELGRA_FILTER_BILINEAR;
+        const int blend = rng.range(0, 2) == 0 ? PELGRA_BLEND_SOURCE : rng.range(0, 4);
+        const int flags = blend | (rng.range(0, 7) == 0 ? PELGRA_TRANSFORM_ANTIALIAS : 0);
+        if (rng.range(0, 15) == 0)
+            SDL_SetColorKey(src.get(), SDL_SRCCOLORKEY, 0);
+        const SDL_Rect *from = rng.range(0, 3) == 0 ? nullptr : &part;
+        const auto run = [&](PathLevel level) {
+            LevelScope scope(level);
+            dst.reset();
+            const int result = pelgra_transform(src.get(), from, dst.get(), m, filter, flags);
+            return Outcome{result, dst.bytes()};
+        };
+        const Outcome expected = run(PathLevel::Reference);
+        for (PathLevel level : levels) {
+            if (!(run(level) == expected)) {
+                ADD_FAILURE() << "transform case " << n << " at level " << int(level) << ": " << sf.name << " " << sw
+                              << "x" << sh << " -> " << df.name << " " << dw << "x" << dh << " filter " << filter
+                              << " flags " << flags;
+                return false;
+            }
+        }
         return true;
     });
 }

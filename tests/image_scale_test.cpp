@@ -16,6 +16,7 @@
 #include "pelgra_image.h"
 #include "surfaces.h"
 #include "transform/scale_p.h"
+#include "transform/trig_p.h"
 #include "transform_testing.h"
 
 using namespace pgtest;
@@ -195,7 +196,7 @@ TEST(Scale, BoxIsTheRoundedMeanOfTheCoveredArea)
     src.setPixel(0, 1, 0x03FF00);
     src.setPixel(1, 1, 0x04FE00);
     ASSERT_EQ(0, pelgra_scale(src, dst, PELGRA_FILTER_BOX));
-    EXPECT_EQ(0x03FF80u, dst.pixel(0, 0));
+    EXPECT_EQ(0x03FF80u, dst.pixel(0, 0) & 0xFFFFFF);
 }
 
 TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
@@ -210,6 +211,7 @@ TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
             // away from the corners it changes only on a flat image.
             if (filter == PELGRA_FILTER_SCALE2X || filter == PELGRA_FILTER_SCALE3X)
                 continue;
+            const std::vector<Uint32> before = pixelsOf(dst);
             ASSERT_EQ(0, pelgra_scale(src, dst, filter));
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < 7; ++x) {
@@ -219,9 +221,9 @@ TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
                         ASSERT_TRUE(pal[a].r == pal[b].r && pal[a].g == pal[b].g && pal[a].b == pal[b].b);
                         continue;
                     }
-                    // The bits that no mask covers are stored as 0.
+                    // The bits that no mask covers keep their values.
                     const Uint32 covered = fmt.rmask | fmt.gmask | fmt.bmask | fmt.amask;
-                    ASSERT_EQ(a & covered, b) << x << "," << y;
+                    ASSERT_EQ((a & covered) | (before[std::size_t(y * 7 + x)] & ~covered), b) << x << "," << y;
                 }
         }
     // Sharp bilinear at a whole factor is pixel repetition, as nearest is.

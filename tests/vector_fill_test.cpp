@@ -327,9 +327,12 @@ TEST(Hostile, BadArgumentsAreRefusedBeforeAnything)
             EXPECT_EQ(0, interpose.allocCalls) << c.what;
         }
     }
-    // Surfaces the compositor does not take: packed 1- and 4-bit pixels.
+    // Surfaces the compositor does not take: packed 1- and 4-bit pixels,
+    // over bytes of the test's own (some SDL 1.2s make 8-bit surfaces when
+    // SDL_CreateRGBSurface is asked for fewer bits).
     for (int depth : {1, 4}) {
-        SDL_Surface *packed = SDL_CreateRGBSurface(0, 16, 4, depth, 0, 0, 0, 0);
+        Uint8 bytes[32] = {};
+        SDL_Surface *packed = SDL_CreateRGBSurfaceFrom(bytes, 16, 4, depth, 16 * depth / 8, 0, 0, 0, 0);
         ASSERT_NE(nullptr, packed);
         EXPECT_EQ(-1, pelgra_fill_circle(packed, 5, 2, 2, &good)) << depth;
         SDL_FreeSurface(packed);

@@ -9,7 +9,7 @@
 
 #include "core/dispatch_p.h"
 #include "pelgra_image.h"
-#include "transform/channels_p.h"
+#include "transform/image_p.h"
 #include "transform/scale_p.h"
 #include "transform/scale_simd_p.h"
 #include "transform/transform_p.h"
@@ -105,7 +105,7 @@ struct FastRows {
     int16_t *t = nullptr;
     int32_t *first = nullptr, *pairs = nullptr;
     uint8_t *out = nullptr;
-    Rgba8 *colors = nullptr;
+    Uint32 *colors = nullptr;
 
     FastRows() = default;
     FastRows(const FastRows &) = delete;
@@ -127,7 +127,7 @@ struct FastRows {
         pairs = static_cast<int32_t *>(std::malloc(std::size_t(outputs) * std::size_t(pairCount) * sizeof(int32_t)));
         out = static_cast<uint8_t *>(std::malloc(std::size_t(outputs) * 4));
         if (convert)
-            colors = static_cast<Rgba8 *>(std::malloc(std::size_t(outputs) * sizeof(Rgba8)));
+            colors = static_cast<Uint32 *>(std::malloc(std::size_t(outputs) * sizeof(Uint32)));
         return rows != nullptr && t != nullptr && first != nullptr && pairs != nullptr && out != nullptr &&
                (colors != nullptr || !convert);
     }
@@ -135,7 +135,7 @@ struct FastRows {
 
 } // namespace
 
-bool scaleSeparableFast(const SDL_Surface *src, SDL_Surface *dst, ChannelCodec &to, int filter, const AxisWeights &wx,
+bool scaleSeparableFast(const SDL_Surface *src, SDL_Surface *dst, Store &to, int filter, const AxisWeights &wx,
                         const AxisWeights &wy, const Region &r, int &result)
 {
     const Formats formats = formatsOf(src->format);
@@ -182,21 +182,22 @@ bool scaleSeparableFast(const SDL_Surface *src, SDL_Surface *dst, ChannelCodec &
         scaleAcrossPixels(a, across(a));
         Uint8 *row = rowAddress(dst, y) + std::ptrdiff_t(r.x0) * 4;
         if (raw) {
-            // The bits no channel covers are stored as 0, as storing the
-            // channels one by one leaves them.
+            // The bits no channel covers keep their values, as the
+            // compositor keeps them.
             for (int32_t x = 0; x < outputs; ++x) {
-                Uint32 v;
+                Uint32 v, old;
                 std::memcpy(&v, rows.out + std::ptrdiff_t(x) * 4, 4);
-                v &= covered;
+                std::memcpy(&old, row + std::ptrdiff_t(x) * 4, 4);
+                v = (v & covered) | (old & ~covered);
                 std::memcpy(row + std::ptrdiff_t(x) * 4, &v, 4);
             }
             continue;
         }
         for (int32_t x = 0; x < outputs; ++x) {
             const uint8_t *p = rows.out + std::ptrdiff_t(x) * 4;
-            rows.colors[x] = Rgba8{{p[at[0]], p[at[1]], p[at[2]], at[3] >= 0 ? p[at[3]] : Uint8(255)}};
+            rows.colors[x] = colorOf(p[at[0]], p[at[1]], p[at[2]], at[3] >= 0 ? p[at[3]] : 255);
         }
-        to.write(rowAddress(dst, y), r.x0, outputs, rows.colors);
+        to.write(dst, y, r.x0, outputs, rows.colors);
     }
     result = 0;
     return true;
