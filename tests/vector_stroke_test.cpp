@@ -18,6 +18,7 @@
 #include "pelgra_vector.h"
 #include "surfaces.h"
 #include "vector/edges_p.h"
+#include "vector/shapes_p.h"
 #include "vector/stroke_p.h"
 #include "vector_testing.h"
 
@@ -346,13 +347,62 @@ std::string describe(const Line &v)
     return os.str();
 }
 
-// Every pixel within tol of the oracle; else the first that is not, with
-// its neighbours (drawn / area).
-::testing::AssertionResult matches(const std::vector<int> &got, const std::vector<double> &want, int w, double tol)
+// The pixels where two edges of a stroke's outline cross (and those
+// within 1/64 px of such a crossing), built here as the call builds it:
+// where one passage of the outline crosses itself inside a pixel, the
+// rasterizer keeps the summed area (see pelgra_vector.h).
+std::vector<bool> crossingPixels(int w, int h, const pelgra_stroke &st,
+                                 const std::function<void(pelgra::vector::Stroker &)> &build)
+{
+    std::vector<bool> out(std::size_t(w * h), false);
+    pelgra::vector::StrokeStyle style;
+    EXPECT_TRUE(pelgra::vector::strokeStyleOf(st, style));
+    pelgra::vector::EdgeList edges(SDL_Rect{0, 0, Uint16(w), Uint16(h)});
+    {
+        pelgra::vector::Stroker s(edges, style);
+        build(s);
+        s.finish();
+    }
+    edges.finish();
+    const pelgra::vector::Edge *e = edges.edges();
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (std::size_t k = i + 1; k < edges.size(); ++k) {
+            const double ax = e[i].x0, ay = e[i].y0, rx = e[i].x1 - ax, ry = e[i].y1 - ay;
+            const double bx = e[k].x0, by = e[k].y0, sx = e[k].x1 - bx, sy = e[k].y1 - by;
+            const double den = rx * sy - ry * sx;
+            if (den == 0)
+                continue;
+            const double t = ((bx - ax) * sy - (by - ay) * sx) / den, u = ((bx - ax) * ry - (by - ay) * rx) / den;
+            if (t <= 0 || t >= 1 || u <= 0 || u >= 1)
+                continue;
+            const double cx = (ax + rx * t) / 256, cy = (ay + ry * t) / 256;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int x = int(std::floor(cx + dx / 64.0)), y = int(std::floor(cy + dy / 64.0));
+                    if (x >= 0 && x < w && y >= 0 && y < h)
+                        out[std::size_t(y * w + x)] = true;
+                }
+        }
+    return out;
+}
+
+void buildPolyline(pelgra::vector::Stroker &s, const Line &v, bool closed)
+{
+    s.move(v[0].x, v[0].y);
+    for (std::size_t i = 1; i < v.size(); ++i)
+        s.line(v[i].x, v[i].y);
+    if (closed)
+        s.close();
+}
+
+// Every pixel within tol of the oracle (but those marked skip); else the
+// first that is not, with its neighbours (drawn / area).
+::testing::AssertionResult matches(const std::vector<int> &got, const std::vector<double> &want, int w, double tol,
+                                   const std::vector<bool> &skip = {})
 {
     const int h = int(got.size()) / w;
     for (std::size_t i = 0; i < got.size(); ++i)
-        if (std::fabs(got[i] - want[i]) > tol) {
+        if (std::fabs(got[i] - want[i]) > tol && (skip.empty() || !skip[i])) {
             const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
             auto f = ::testing::AssertionFailure();
             f << "pixel (" << x << ", " << y << ") " << got[i] << ", area gives " << want[i] << "; around it:\n";
@@ -440,12 +490,13 @@ TEST(StrokeArea, SquareIsOuterLessInnerSquare)
 }
 
 // Random polylines, open and closed, with every cap and join, sharp turns,
-// short segments beside wide strokes and self-crossings.
+// short segments beside wide strokes and self-crossings; exact but where
+// edges of the outline cross.
 TEST(StrokeArea, RandomPolylinesWithEachCapAndJoin)
 {
     Rng rng(17);
     const int w = 40, h = 32;
-    for (int n = 0; n < int(casesHere(240, 8)); ++n) {
+    for (int n = 0; n < int(casesHere(600, 8)); ++n) {
         Line v;
         const int count = rng.range(2, 6);
         for (int i = 0; i < count; ++i)
@@ -463,7 +514,9 @@ TEST(StrokeArea, RandomPolylinesWithEachCapAndJoin)
                 xy.insert(xy.end(), {q.x, q.y});
             return pelgra_stroke_polygon(d, xy.data(), count, &st, p);
         });
-        ASSERT_TRUE(matches(got, unionCoverage(pieces, w, h), w, toleranceOf(s)))
+        const std::vector<bool> crossed =
+            crossingPixels(w, h, st, [&](pelgra::vector::Stroker &k) { buildPolyline(k, v, closed); });
+        ASSERT_TRUE(matches(got, unionCoverage(pieces, w, h), w, toleranceOf(s), crossed))
             << "case " << n << " " << describe(v) << (closed ? "closed" : "open") << " width " << s.width
             << " cap " << s.cap << " join " << s.join << " limit " << s.limit;
     }
@@ -545,10 +598,12 @@ TEST(StrokeArea, CurvesHaveRoundJoinsInside)
                     for (const P &q : fine)
                         near = std::min(near, std::hypot(x + 0.5 - q.x, y + 0.5 - q.y));
                     const int v = got[std::size_t(y * w + x)];
-                    if (near < width / 2 - 0.75)
+                    if (near < width / 2 - 0.75) {
                         ASSERT_EQ(255, v) << what << " pixel (" << x << ", " << y << ")";
-                    if (near > width / 2 + 0.75)
+                    }
+                    if (near > width / 2 + 0.75) {
                         ASSERT_EQ(0, v) << what << " pixel (" << x << ", " << y << ")";
+                    }
                 }
         }
 }
@@ -613,7 +668,7 @@ TEST(StrokeDashes, RandomDashedPolylines)
 {
     Rng rng(23);
     const int w = 40, h = 32;
-    for (int n = 0; n < int(casesHere(120, 6)); ++n) {
+    for (int n = 0; n < int(casesHere(300, 6)); ++n) {
         Line v;
         const int count = rng.range(2, 5);
         for (int i = 0; i < count; ++i)
@@ -635,7 +690,9 @@ TEST(StrokeDashes, RandomDashedPolylines)
         st.dash_count = int(pattern.size());
         st.dash_offset = offset;
         const std::vector<int> got = drawn(w, h, [&](SDL_Surface *d, const pelgra_paint *p) { return polyline(d, v, st, p); });
-        ASSERT_TRUE(matches(got, unionCoverage(pieces, w, h), w, toleranceOf(s)))
+        const std::vector<bool> crossed =
+            crossingPixels(w, h, st, [&](pelgra::vector::Stroker &k) { buildPolyline(k, v, false); });
+        ASSERT_TRUE(matches(got, unionCoverage(pieces, w, h), w, toleranceOf(s), crossed))
             << "case " << n << " " << describe(v) << "width " << s.width << " cap " << s.cap << " join " << s.join
             << " offset " << offset << " pattern " << describe([&] {
                    Line l;
@@ -802,4 +859,378 @@ TEST(StrokeBlend, SymmetricShapesGiveSymmetricStrokes)
                             ASSERT_EQ(v, shapes[k][std::size_t(my * w + x)]) << "shape " << k << " at " << x << "," << y;
                         }
             }
+}
+
+// ---- Paths and degenerate input ------------------------------------------------
+
+// 180-degree turns, exact and nearly so: half discs with round joins, flat
+// ends with bevels and with miters past their limit; coincident and
+// nearly coincident points change nothing.
+TEST(StrokePaths, TurnsBackAndRepeatedPoints)
+{
+    const int w = 40, h = 24;
+    const Line turns[] = {
+        {{4.5, 10.25}, {30.75, 10.25}, {12.5, 10.25}},
+        {{4.5, 6.5}, {30.75, 12.25}, {6, 6.5}},
+        {{6, 4}, {30, 18}, {8, 4.002}},
+        {{20.1, 3.2}, {20.1, 19.7}, {20.1, 9.5}, {20.1, 21.25}},
+    };
+    for (const Line &v : turns)
+        for (int join : kJoins)
+            for (int cap : kCaps) {
+                const Style s{5, cap, join, 10};
+                std::vector<Piece> pieces;
+                strokePieces(pieces, v, false, s);
+                const pelgra_stroke st = styleOf(s);
+                const std::vector<int> got =
+                    drawn(w, h, [&](SDL_Surface *d, const pelgra_paint *p) { return polyline(d, v, st, p); });
+                EXPECT_TRUE(matches(got, unionCoverage(pieces, w, h), w, toleranceOf(s)))
+                    << describe(v) << "join " << join << " cap " << cap;
+            }
+    // Repeated points, and points a hair apart, with miters that a segment
+    // of no real direction would throw far.
+    const Line clean = {{5, 5}, {20, 8}, {30, 20}, {8, 18}};
+    const Line repeated = {{5, 5}, {5, 5}, {20, 8}, {20, 8}, {20, 8}, {30, 20}, {30 + 1e-9, 20 - 1e-9}, {8, 18}, {8, 18}};
+    pelgra_stroke st = pelgra_stroke_style(6);
+    st.miter_limit = 100;
+    auto draw = [&](const Line &v) {
+        return drawn(w, h, [&](SDL_Surface *d, const pelgra_paint *p) { return polyline(d, v, st, p); });
+    };
+    EXPECT_EQ(draw(clean), draw(repeated));
+}
+
+// Subpaths start, close and end as the path says: a lone move draws
+// nothing, a move and a close draws a dot, a line after a close starts
+// from the closed subpath's start; paths of the one-call shapes stroke as
+// those shapes.
+TEST(StrokePaths, SubpathsAndShapes)
+{
+    const int w = 48, h = 40;
+    pelgra_stroke st = pelgra_stroke_style(4);
+    st.cap = PELGRA_CAP_ROUND;
+    auto strokeOf = [&](const std::function<void(pelgra_path *)> &build) {
+        pelgra_path *path = pelgra_path_create();
+        build(path);
+        std::vector<int> got =
+            drawn(w, h, [&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_stroke_path(d, path, &st, p); });
+        pelgra_path_destroy(path);
+        return got;
+    };
+    auto shape = [&](const std::function<int(SDL_Surface *, const pelgra_paint *)> &call) { return drawn(w, h, call); };
+    const std::vector<int> none(std::size_t(w * h), 0);
+    EXPECT_EQ(none, strokeOf([](pelgra_path *p) { pelgra_path_move_to(p, 10, 10); }));
+    EXPECT_EQ(shape([&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_line(d, 10, 10, 10, 10, &st, p); }),
+              strokeOf([](pelgra_path *p) {
+                  pelgra_path_move_to(p, 10, 10);
+                  pelgra_path_close(p);
+              }));
+    // A triangle, closed, then a line from its start: the triangle's stroke
+    // with a segment from (5, 5) on, round-capped at its far end only.
+    const std::vector<int> both = strokeOf([](pelgra_path *p) {
+        pelgra_path_move_to(p, 5, 5);
+        pelgra_path_line_to(p, 30, 5);
+        pelgra_path_line_to(p, 20, 20);
+        pelgra_path_close(p);
+        pelgra_path_line_to(p, 5, 35);
+    });
+    std::vector<Piece> pieces;
+    strokePieces(pieces, {{5, 5}, {30, 5}, {20, 20}}, true, Style{4, PELGRA_CAP_ROUND});
+    strokePieces(pieces, {{5, 5}, {5, 35}}, false, Style{4, PELGRA_CAP_ROUND});
+    EXPECT_TRUE(matches(both, unionCoverage(pieces, w, h), w, 7));
+    // The shapes' paths.
+    const double tri[] = {4, 6, 40, 10, 22, 34};
+    EXPECT_EQ(shape([&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_stroke_ellipse(d, 24, 20, 18, 11, 30, &st, p); }),
+              strokeOf([](pelgra_path *p) { pelgra_path_add_ellipse(p, 24, 20, 18, 11, 30); }));
+    EXPECT_EQ(shape([&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_stroke_rounded_box(d, 4, 3, 38, 30, 7, &st, p); }),
+              strokeOf([](pelgra_path *p) { pelgra_path_add_rounded_rect(p, 4, 3, 38, 30, 7); }));
+    EXPECT_EQ(shape([&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_stroke_pie(d, 24, 20, 15, -30, 200, &st, p); }),
+              strokeOf([](pelgra_path *p) { pelgra_path_add_pie(p, 24, 20, 15, -30, 200); }));
+    EXPECT_EQ(shape([&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_stroke_polygon(d, tri, 3, &st, p); }),
+              strokeOf([&](pelgra_path *p) { pelgra_path_add_polygon(p, tri, 3); }));
+    EXPECT_EQ(shape([&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_arc(d, 24, 20, 16, 12, 200, -60, &st, p); }),
+              strokeOf([](pelgra_path *p) { pelgra_path_arc(p, 24, 20, 16, 12, 200, -60); }));
+    // An arc of no length is a dot.
+    EXPECT_EQ(shape([&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_line(d, 40, 20, 40, 20, &st, p); }),
+              shape([&](SDL_Surface *d, const pelgra_paint *p) { return pelgra_arc(d, 24, 20, 16, 12, 0, 0, &st, p); }));
+}
+
+// ---- Hostile input, clipping, locks, costs -------------------------------------
+
+// Bad styles, numbers and pointers: -1, nothing drawn, nothing allocated;
+// width 0 and empty shapes: 0 and nothing drawn.
+TEST(StrokeHostile, BadArgumentsAreRefusedBeforeAnything)
+{
+    InterposeScope scope;
+    TestSurface s(formatNamed("argb8888"), 16, 16, 1);
+    pelgra_path *path = pelgra_path_create();
+    pelgra_path_move_to(path, 1, 1);
+    pelgra_path_line_to(path, 12, 9);
+    const pelgra_paint good = pelgra_paint_color(0xFFFFFFFF);
+    pelgra_paint badMode = good;
+    badMode.blend = 9;
+    const double zeros[] = {0, 0}, negative[] = {3, -1}, nan[] = {3, kNaN}, inf[] = {kInf, 1}, dashes[] = {3, 1};
+    auto style = [](const std::function<void(pelgra_stroke &)> &change) {
+        pelgra_stroke st = pelgra_stroke_style(3);
+        change(st);
+        return st;
+    };
+    const pelgra_stroke ok = pelgra_stroke_style(3);
+    const std::vector<std::pair<const char *, pelgra_stroke>> badStyles = {
+        {"width NaN", style([](pelgra_stroke &t) { t.width = kNaN; })},
+        {"width inf", style([](pelgra_stroke &t) { t.width = kInf; })},
+        {"width < 0", style([](pelgra_stroke &t) { t.width = -1; })},
+        {"cap 3", style([](pelgra_stroke &t) { t.cap = 3; })},
+        {"cap -1", style([](pelgra_stroke &t) { t.cap = -1; })},
+        {"join 3", style([](pelgra_stroke &t) { t.join = 3; })},
+        {"limit 0.5", style([](pelgra_stroke &t) { t.miter_limit = 0.5; })},
+        {"limit NaN", style([](pelgra_stroke &t) { t.miter_limit = kNaN; })},
+        {"limit inf", style([](pelgra_stroke &t) { t.miter_limit = kInf; })},
+        {"dash count < 0", style([&](pelgra_stroke &t) { t.dashes = dashes, t.dash_count = -1; })},
+        {"dashes NULL", style([](pelgra_stroke &t) { t.dash_count = 2; })},
+        {"dash < 0", style([&](pelgra_stroke &t) { t.dashes = negative, t.dash_count = 2; })},
+        {"dash NaN", style([&](pelgra_stroke &t) { t.dashes = nan, t.dash_count = 2; })},
+        {"dash inf", style([&](pelgra_stroke &t) { t.dashes = inf, t.dash_count = 2; })},
+        {"dashes all 0", style([&](pelgra_stroke &t) { t.dashes = zeros, t.dash_count = 2; })},
+        {"offset NaN", style([&](pelgra_stroke &t) { t.dashes = dashes, t.dash_count = 2, t.dash_offset = kNaN; })},
+        {"offset inf", style([](pelgra_stroke &t) { t.dash_offset = -kInf; })},
+    };
+    const double tri[] = {1, 1, 10, 2, 5, kNaN}, flat[] = {1, 1, 10, 2, 5, 12};
+    struct Case {
+        std::string what;
+        int want;
+        std::function<int()> call;
+    };
+    std::vector<Case> cases;
+    for (const auto &b : badStyles) {
+        const pelgra_stroke *st = &b.second;
+        cases.push_back({std::string("path, ") + b.first, -1, [&s, &good, path, st] { return pelgra_stroke_path(s, path, st, &good); }});
+        cases.push_back({std::string("line, ") + b.first, -1, [&s, &good, st] { return pelgra_line(s, 1, 1, 9, 9, st, &good); }});
+        cases.push_back({std::string("empty box, ") + b.first, -1,
+                         [&s, &good, st] { return pelgra_stroke_rounded_box(s, 1, 1, 0, 9, 2, st, &good); }});
+    }
+    const pelgra_stroke zero = pelgra_stroke_style(0), *o = &ok;
+    const std::vector<Case> others = {
+        {"NULL style", -1, [&] { return pelgra_line(s, 1, 1, 9, 9, nullptr, &good); }},
+        {"NULL paint", -1, [&] { return pelgra_line(s, 1, 1, 9, 9, o, nullptr); }},
+        {"NULL surface", -1, [&] { return pelgra_line(nullptr, 1, 1, 9, 9, o, &good); }},
+        {"bad mode", -1, [&] { return pelgra_stroke_circle(s, 8, 8, 5, o, &badMode); }},
+        {"NULL path", -1, [&] { return pelgra_stroke_path(s, nullptr, o, &good); }},
+        {"line NaN", -1, [&] { return pelgra_line(s, 1, kNaN, 9, 9, o, &good); }},
+        {"polyline NaN", -1, [&] { return pelgra_polyline(s, tri, 3, o, &good); }},
+        {"polyline n < 0", -1, [&] { return pelgra_polyline(s, flat, -1, o, &good); }},
+        {"polyline NULL", -1, [&] { return pelgra_polyline(s, nullptr, 2, o, &good); }},
+        {"polygon NaN", -1, [&] { return pelgra_stroke_polygon(s, tri, 3, o, &good); }},
+        {"arc rx < 0", -1, [&] { return pelgra_arc(s, 8, 8, -1, 3, 0, 90, o, &good); }},
+        {"arc inf end", -1, [&] { return pelgra_arc(s, 8, 8, 1, 3, 0, kInf, o, &good); }},
+        {"circle r < 0", -1, [&] { return pelgra_stroke_circle(s, 8, 8, -2, o, &good); }},
+        {"ellipse NaN angle", -1, [&] { return pelgra_stroke_ellipse(s, 8, 8, 3, 2, kNaN, o, &good); }},
+        {"box h < 0", -1, [&] { return pelgra_stroke_rounded_box(s, 1, 1, 5, -5, 1, o, &good); }},
+        {"pie NaN start", -1, [&] { return pelgra_stroke_pie(s, 8, 8, 5, kNaN, 90, o, &good); }},
+        {"width 0", 0, [&] { return pelgra_stroke_path(s, path, &zero, &good); }},
+        {"width 0 circle", 0, [&] { return pelgra_stroke_circle(s, 8, 8, 5, &zero, &good); }},
+        {"circle r 0", 0, [&] { return pelgra_stroke_circle(s, 8, 8, 0, o, &good); }},
+        {"box w 0", 0, [&] { return pelgra_stroke_rounded_box(s, 1, 1, 0, 5, 1, o, &good); }},
+        {"pie equal angles", 0, [&] { return pelgra_stroke_pie(s, 8, 8, 5, 40, 40, o, &good); }},
+        {"polygon of 2", 0, [&] { return pelgra_stroke_polygon(s, flat, 2, o, &good); }},
+        {"polyline of 1", 0, [&] { return pelgra_polyline(s, flat, 1, o, &good); }},
+        {"polyline of 0", 0, [&] { return pelgra_polyline(s, nullptr, 0, o, &good); }},
+    };
+    cases.insert(cases.end(), others.begin(), others.end());
+    for (const Case &c : cases) {
+        interpose.allocCalls = 0;
+        EXPECT_EQ(c.want, c.call()) << c.what;
+        EXPECT_TRUE(s.unchanged()) << c.what;
+        if (c.want == -1) {
+            EXPECT_EQ(0, interpose.allocCalls) << c.what;
+        }
+    }
+    SDL_Surface *packed = SDL_CreateRGBSurface(0, 16, 4, 4, 0, 0, 0, 0);
+    ASSERT_NE(nullptr, packed);
+    EXPECT_EQ(-1, pelgra_line(packed, 1, 1, 9, 2, &ok, &good));
+    SDL_FreeSurface(packed);
+    pelgra_path_destroy(path);
+}
+
+TEST(StrokeHostile, NothingOutsideTheClipRectangleOnAnyFormat)
+{
+    Rng rng(29);
+    guardEveryFormat(rng, 30, 20, true, int(casesHere(60, 5)), [&](TestSurface &s, int i) {
+        s.setClip(rng.range(-5, 25), rng.range(-5, 15), rng.range(0, 30), rng.range(0, 20));
+        if (i % 7 == 0)
+            s.setClipRaw(Sint16(rng.range(-40, 40)), Sint16(rng.range(-40, 40)), Uint16(rng.range(0, 80)),
+                         Uint16(rng.range(0, 80)));
+        pelgra_paint paint = pelgra_paint_color(rng.u32());
+        paint.blend = i % 5;
+        paint.antialias = i % 3 != 0;
+        pelgra_stroke st = pelgra_stroke_style(rng.range(0, 40) / 4.0);
+        st.cap = i % 3;
+        st.join = i / 3 % 3;
+        const double dashes[] = {rng.range(0, 20) / 2.0, rng.range(1, 20) / 2.0};
+        if (i % 4 == 0) {
+            st.dashes = dashes;
+            st.dash_count = 2;
+        }
+        const double x = rng.range(-40, 70) / 2.0, y = rng.range(-40, 50) / 2.0;
+        int r;
+        switch (i % 4) {
+        case 0: r = pelgra_stroke_circle(s, x, y, rng.range(0, 60) / 3.0, &st, &paint); break;
+        case 1: r = pelgra_arc(s, x, y, rng.range(0, 60) / 3.0, rng.range(0, 30) / 3.0, i * 17.0, i * -29.0, &st, &paint); break;
+        case 2: r = pelgra_stroke_rounded_box(s, x, y, rng.range(0, 40), rng.range(0, 30), rng.range(0, 10), &st, &paint); break;
+        default: {
+            std::vector<double> xy;
+            for (int k = 0; k < 12; ++k)
+                xy.push_back(rng.range(-20, 60) + rng.u8() / 256.0);
+            r = pelgra_polyline(s, xy.data(), 6, &st, &paint);
+        }
+        }
+        ASSERT_EQ(0, r);
+        const SDL_Rect &c = s.get()->clip_rect;
+        const SDL_Rect inside{std::max<Sint16>(c.x, 0), std::max<Sint16>(c.y, 0),
+                              Uint16(std::max(0, std::min(c.x + c.w, 30) - std::max<int>(c.x, 0))),
+                              Uint16(std::max(0, std::min(c.y + c.h, 20) - std::max<int>(c.y, 0)))};
+        ASSERT_TRUE(s.unchangedOutside(inside));
+    });
+}
+
+TEST(StrokeHostile, LocksOnceAndDrawsNothingWhenTheLockFails)
+{
+    InterposeScope scope;
+    TestSurface s(formatNamed("argb8888"), 24, 24, 3, mustLock());
+    const pelgra_paint paint = pelgra_paint_color(0x336699FF);
+    const double dashes[] = {2, 2};
+    pelgra_stroke st = pelgra_stroke_style(3);
+    st.dashes = dashes;
+    st.dash_count = 2;
+    ASSERT_EQ(0, pelgra_stroke_circle(s, 12, 12, 8, &st, &paint));
+    EXPECT_EQ(1, interpose.lockCalls);
+    EXPECT_EQ(1, interpose.unlockCalls);
+    EXPECT_FALSE(s.changedPixels().empty());
+    s.snapshot();
+    interpose.failLocks = 1;
+    EXPECT_EQ(-1, pelgra_stroke_circle(s, 12, 12, 6, &st, &paint));
+    EXPECT_TRUE(s.unchanged());
+    EXPECT_EQ(1, interpose.unlockCalls);
+}
+
+// Far coordinates and huge widths are clipped before rasterising: the
+// outline holds what the clip rectangle needs, however long the path and
+// its dashes; a width of 10^6 covers the surface; a pattern that would lay
+// more dash ends than the budget where they show is refused.
+TEST(StrokeHostile, FarCoordinatesHugeWidthsAndFineDashesAreCheap)
+{
+    const SDL_Rect clip{0, 0, 64, 48};
+    auto edgesOf = [&](const pelgra_stroke &st, const std::function<void(pelgra::vector::Stroker &)> &build) {
+        pelgra::vector::StrokeStyle style;
+        EXPECT_TRUE(pelgra::vector::strokeStyleOf(st, style));
+        pelgra::vector::EdgeList edges(clip);
+        {
+            pelgra::vector::Stroker s(edges, style);
+            build(s);
+            s.finish();
+        }
+        edges.finish();
+        return edges.failed() ? std::size_t(-1) : edges.size();
+    };
+    const double fine[] = {0.25, 0.25};
+    pelgra_stroke st = pelgra_stroke_style(2);
+    st.cap = PELGRA_CAP_ROUND;
+    st.dashes = fine;
+    st.dash_count = 2;
+    // A dashed line 2 * 10^9 px long across the surface: the dashes of its
+    // 64 px in view and a little on either side.
+    EXPECT_LT(edgesOf(st, [](pelgra::vector::Stroker &s) { s.move(-1e9, 20.5); s.line(1e9, 20.5); }), 8000u);
+    // A dashed circle of radius 10^8 through the surface: only what shows.
+    EXPECT_LT(edgesOf(st, [](pelgra::vector::Stroker &s) {
+                  s.arc(pelgra::vector::circleArc(32, 1e8 + 10, 1e8, 1e8, 0, 360), true);
+                  s.close();
+              }),
+              20000u);
+    // Far vertices of a polyline with miters, and a pattern below 1/256 px.
+    st.dashes = nullptr;
+    st.dash_count = 0;
+    st.join = PELGRA_JOIN_MITER;
+    st.miter_limit = 1000;
+    EXPECT_LT(edgesOf(st, [](pelgra::vector::Stroker &s) {
+                  s.move(-1e15, 3);
+                  s.line(30, 1e300);
+                  s.line(30.5, 20);
+                  s.line(1e12, -1e12);
+              }),
+              100u);
+    const double tiny[] = {1.0 / 1024, 1.0 / 1024};
+    st.dashes = tiny;
+    st.dash_count = 2;
+    EXPECT_LT(edgesOf(st, [](pelgra::vector::Stroker &s) { s.move(-1e9, 20.5); s.line(1e9, 20.5); }), 20u);
+
+    TestSurface s(formatNamed("xrgb8888"), 64, 48, 1);
+    s.fillPixels(0);
+    const pelgra_paint paint = pelgra_paint_color(0xFFFFFFFF);
+    pelgra_stroke huge = pelgra_stroke_style(1e6);
+    huge.cap = PELGRA_CAP_ROUND;
+    huge.join = PELGRA_JOIN_ROUND;
+    const double zigzag[] = {-3e5, 10, 40, 4e5, 3e5, -2e5};
+    ASSERT_EQ(0, pelgra_polyline(s, zigzag, 3, &huge, &paint));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(0xFFFFFFu, s.pixel(x, y)) << x << "," << y;
+    // Dashes of 1/64 px on a stroke 2 * 10^5 px wide: some 10^7 dash ends
+    // could reach the surface.
+    s.fillPixels(0);
+    s.snapshot();
+    const double dense[] = {1.0 / 128, 1.0 / 128};
+    huge.width = 2e5;
+    huge.cap = PELGRA_CAP_BUTT;
+    huge.dashes = dense;
+    huge.dash_count = 2;
+    EXPECT_EQ(-1, pelgra_line(s, -1e6, 24, 1e6, 24, &huge, &paint));
+    EXPECT_TRUE(s.unchanged());
+}
+
+// The k-th allocation fails, for every k a call makes: -1, nothing drawn,
+// nothing leaked.
+TEST(StrokeHostile, AllocationFailureAtEverySite)
+{
+    pelgra_path *path = pelgra_path_create();
+    for (int i = 0; i < 6; ++i)
+        pelgra_path_add_ellipse(path, 10 + 3 * i, 12, 8, 5, i * 9.0);
+    pelgra_path_move_to(path, 2, 30);
+    pelgra_path_cubic_to(path, 40, 0, 0, 0, 38, 30);
+    const double dashes[] = {3, 1.5, 0, 2};
+    const std::vector<std::pair<const char *, std::function<int(SDL_Surface *)>>> calls = {
+        {"path", [&](SDL_Surface *s) {
+             const pelgra_paint paint = pelgra_paint_color(0x80808080);
+             pelgra_stroke st = pelgra_stroke_style(3);
+             st.join = PELGRA_JOIN_ROUND;
+             return pelgra_stroke_path(s, path, &st, &paint);
+         }},
+        {"dashed path", [&](SDL_Surface *s) {
+             const pelgra_paint paint = pelgra_paint_color(0x80808080);
+             pelgra_stroke st = pelgra_stroke_style(2.5);
+             st.cap = PELGRA_CAP_ROUND;
+             st.dashes = dashes;
+             st.dash_count = 4;
+             return pelgra_stroke_path(s, path, &st, &paint);
+         }},
+    };
+    for (const auto &call : calls) {
+        SCOPED_TRACE(call.first);
+        long sites = 0;
+        {
+            InterposeScope scope;
+            TestSurface s(formatNamed("rgb565"), 40, 40, 1);
+            ASSERT_EQ(0, call.second(s));
+            sites = interpose.allocCalls;
+            EXPECT_EQ(0, interpose.liveBlocks);
+        }
+        ASSERT_GT(sites, 3);
+        for (long k = 1; k <= sites; ++k) {
+            InterposeScope scope;
+            TestSurface s(formatNamed("rgb565"), 40, 40, 1);
+            interpose.failAllocAt = k;
+            EXPECT_EQ(-1, call.second(s)) << "allocation " << k;
+            EXPECT_TRUE(s.unchanged()) << "allocation " << k;
+            EXPECT_EQ(0, interpose.liveBlocks) << "allocation " << k;
+        }
+    }
+    pelgra_path_destroy(path);
 }

@@ -434,17 +434,22 @@ void Rasterizer::walkPiece(Piece &p)
         cell.cover += dir * (y2 - y1);
         cell.area += dir * (y2 - y1) * ((x1 - left) + (x2 - left));
         touch(c);
-        addEnd(cell, uint64_t(x1) << 17 | uint64_t(y1), c);
-        addEnd(cell, uint64_t(x2) << 17 | uint64_t(y2), c);
+        // The low bit: whether the outline arrives at the point (1) or
+        // leaves it (0), the upper end being where a downward piece leaves.
+        const uint64_t arrives = dir > 0 ? 0 : 1;
+        addEnd(cell, uint64_t(x1) << 18 | uint64_t(y1) << 1 | arrives, c);
+        addEnd(cell, uint64_t(x2) << 18 | uint64_t(y2) << 1 | (arrives ^ 1), c);
     });
 }
 
-// Piece ends shared by two pieces of a cell join them into one passage;
-// a cell left with more than two unshared ends has two passages or more.
+// A piece that arrives at a point where another leaves joins it into one
+// passage; a cell left with more than two unshared ends has two passages
+// or more (two pieces along one line the same way share no end: their
+// windings add up).
 void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
 {
     for (uint8_t i = 0; i < c.endCount; ++i)
-        if (c.ends[i] == key) {
+        if (c.ends[i] == (key ^ 1)) {
             c.ends[i] = c.ends[--c.endCount];
             return;
         }
