@@ -86,12 +86,14 @@ struct GrowthCase {
 };
 
 // The data several workloads share (workload_data.cpp), from fixed seeds.
-constexpr int kBoxes = 10000, kCircles = 10000, kPolygons = 1000;
+constexpr int kBoxes = 10000, kCircles = 10000, kPolygons = 1000, kLines = 10000;
 constexpr int kBox = 64;
 struct Box { Sint16 x, y; };       // a 64x64 box wholly inside the target
+struct Line { Sint16 x1, y1, x2, y2; };  // both ends anywhere in the target
 struct Circle { Sint16 x, y, r; };  // centre anywhere, radius 5..100
 struct Polygon { Sint16 vx[10], vy[10]; };
 const std::vector<Box> &boxes();
+const std::vector<Line> &lines();
 const std::vector<Circle> &circles();
 const std::vector<Polygon> &polygons(int n);  // n vertices, 3 to 10
 
@@ -107,6 +109,7 @@ void registerImageFamilyWorkloads();
 void registerTextWorkloads();
 void registerGrowth();
 void registerVectorWorkloads();
+void registerStrokeWorkloads();
 
 // Selects Pelgra's fast paths (true) or its reference paths (false).
 void usePelgraFastPaths(bool fast);

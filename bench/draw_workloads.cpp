@@ -11,23 +11,6 @@
 namespace pbench {
 namespace {
 
-constexpr int kLines = 10000;
-
-struct Line { Sint16 x1, y1, x2, y2; };
-
-const std::vector<Line> &lines()
-{
-    static const std::vector<Line> v = [] {
-        SplitMix64 rng(4);
-        std::vector<Line> out(kLines);
-        for (Line &l : out)
-            l = {Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1)),
-                 Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1))};
-        return out;
-    }();
-    return v;
-}
-
 // ---- Peers' drawing loops ----------------------------------------------
 
 Uint32 opaquePixel() { return SDL_MapRGB(target()->format, kR, kG, kB); }

@@ -375,6 +375,7 @@ int main(int argc, char **argv)
     registerMemoryWorkloads();
     registerDrawWorkloads();
     registerVectorWorkloads();
+    registerStrokeWorkloads();
     registerImageWorkloads();
     registerImageFamilyWorkloads();
     registerTextWorkloads();

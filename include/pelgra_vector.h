@@ -188,17 +188,24 @@ PELGRA_API int pelgra_fill_polygon(SDL_Surface *dst, const double *xy, int n, in
                                    const pelgra_paint *paint) PELGRA_NOEXCEPT;
 
 /* ---- Strokes ------------------------------------------------------------
- * A stroke of width w covers the points within w / 2 of the path (its
- * curves and arcs flattened as for fills), with caps at the ends of open
- * subpaths and of dashes and joins where segments meet; a closed subpath
- * has joins only. It is filled in one coverage pass by the non-zero rule,
- * each pixel getting the area of that set within it (within the bounds of
- * the fills, at the top of this header): a translucent stroke blends once
- * where it crosses itself, at its joins and where its dashes meet, and a
- * stroke narrower than a pixel thins its coverage with its width. Joins
- * inside a flattened curve or arc are round. The fill of a shape together
- * with a stroke of its outline with round joins covers the shape grown by
- * w / 2, and the stroke of a symmetric closed shape is symmetric.
+ * A stroke of width w is the union of a rectangle of width w along each
+ * segment of the path (its curves and arcs flattened as for fills), a cap
+ * beyond each end of an open subpath and of each dash (none, a half disc of
+ * diameter w, or a half square of side w), and at each vertex a join on the
+ * outer side of the turn: the sector of the disc of diameter w about the
+ * vertex between the two rectangles' ends (round), the triangle of that
+ * sector's chord (bevel), or the corner out to where the two outer edges
+ * meet (miter). With round caps and joins it is the set of points within
+ * w / 2 of the path. It is filled in one coverage pass by the non-zero
+ * rule, each pixel getting the area of that set within it, within the
+ * bounds of the fills at the top of this header (the summed area standing
+ * in where edges of the outline cross inside a pixel, and where the caps
+ * of close dashes crowd a row with edges): a translucent stroke blends
+ * once where it crosses itself, at its joins and where its dashes meet,
+ * and a stroke narrower than a pixel thins its coverage with its width.
+ * Joins inside a flattened curve or arc are round. The fill of a shape
+ * together with a stroke of its outline with round joins covers the shape
+ * grown by w / 2, and the stroke of a symmetric closed shape is symmetric.
  *
  * A subpath of zero length (a move followed by lines, curves or a close
  * that go nowhere) draws a dot with round caps (a disc of diameter w) or
@@ -226,8 +233,11 @@ PELGRA_API int pelgra_fill_polygon(SDL_Surface *dst, const double *xy, int n, in
  * all zero, or a dash offset NaN or infinite. Width 0 returns 0 and draws
  * nothing. Far coordinates and widths up to 10^6 are clipped as for fills:
  * the cost is bounded by what can be seen plus the number of edges, dashes
- * being laid only where they can reach the clip rectangle; a stroke that
- * would lay more than 2^20 dash ends there returns -1 and draws nothing. */
+ * being laid only where they can reach the clip rectangle. A dashed stroke
+ * whose dashes there would cost more than 2^25 to fill (each dash's edges
+ * times the rows of the clip rectangle they may cross, and one for each
+ * dash end) returns -1 and draws nothing: patterns much finer than the
+ * stroke is wide come to that, ordinary ones to well under one percent. */
 
 /* Caps at the ends of open subpaths and dashes: none, a half disc, or a
  * half square reaching w / 2 beyond the end. */

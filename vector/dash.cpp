@@ -7,8 +7,10 @@
 // dash that runs into a part that cannot be seen ends where it leaves the
 // widened rectangle and starts again where it comes back: its caps there
 // lie outside the clip rectangle, so the cut changes no pixel. The walk
-// thus costs what can be seen, and the dash ends it lays are counted
-// against a budget, so that no pattern can make it loop for long.
+// thus costs what can be seen. What it lays is counted against a budget:
+// each dash end one, and each dash the edges it adds times the rows of
+// the clip rectangle they may cross, which is what rasterizing them costs;
+// a fine pattern on a wide stroke cannot make a call run for long.
 #include <algorithm>
 #include <cmath>
 
@@ -17,12 +19,12 @@
 namespace pelgra::vector {
 namespace {
 
-constexpr long kMaxEnds = 1L << 20;
+constexpr long kBudget = 1L << 25;
 
 } // namespace
 
 Dasher::Dasher(Outliner &outliner, const StrokeStyle &style, const SDL_Rect &clip)
-    : outliner_(outliner), s_(style), budget_(kMaxEnds)
+    : outliner_(outliner), s_(style), budget_(kBudget), clipTop_(clip.y), clipBottom_(clip.y + clip.h)
 {
     const double r = style.reach + 1;
     x0_ = clip.x - r;
@@ -111,10 +113,26 @@ bool Dasher::endDash()
         for (std::size_t i = 0; ok && i < dash_.size(); ++i)
             first_.push(dash_[i]);
     } else {
-        ok = outliner_.outline(dash_.data(), dash_.size(), false, dirX_, dirY_);
+        ok = lay(dash_.data(), dash_.size());
     }
     dash_.clear();
     return ok;
+}
+
+// Outlines a dash and charges the budget for it.
+bool Dasher::lay(const Vertex *v, std::size_t n)
+{
+    const std::size_t before = outliner_.edges();
+    if (!outliner_.outline(v, n, false, dirX_, dirY_))
+        return false;
+    double top = v[0].y, bottom = v[0].y;
+    for (std::size_t i = 1; i < n; ++i) {
+        top = std::fmin(top, v[i].y);
+        bottom = std::fmax(bottom, v[i].y);
+    }
+    const double rows = std::fmin(bottom + s_.reach, clipBottom_) - std::fmax(top - s_.reach, clipTop_);
+    budget_ -= long(outliner_.edges() - before) * (rows > 1 ? long(rows) + 1 : 1);
+    return budget_ >= 0;
 }
 
 bool Dasher::run(const Vertex *v, std::size_t n, bool closed)
@@ -211,7 +229,7 @@ bool Dasher::run(const Vertex *v, std::size_t n, bool closed)
                     return false;
             return endDash();
         }
-        if (!outliner_.outline(first_.data(), first_.size(), false, dirX_, dirY_))
+        if (!lay(first_.data(), first_.size()))
             return false;
     }
     return endDash();

@@ -231,23 +231,23 @@ bool Outliner::outline(const Vertex *v, std::size_t n, bool closed, double dx, d
 
 Stroker::Stroker(EdgeList &out, const StrokeStyle &style)
     : out_(out), s_(style),
-      flat_(out.clip(), *this, style.dashed ? HUGE_VAL : style.reach + 2), outliner_(out, style),
+      flat_(out.clip(), points_, style.dashed ? HUGE_VAL : style.reach + 2), outliner_(out, style),
       dasher_(outliner_, style, out.clip())
 {
 }
 
 void Stroker::add(double x, double y, bool smooth)
 {
-    if (!points_.empty() && samePoint(points_.back(), x, y))
+    if (!subpath_.empty() && samePoint(subpath_.back(), x, y))
         return;
-    if (!points_.push(Vertex{x, y, smooth}))
+    if (!subpath_.push(Vertex{x, y, smooth}))
         failed_ = true;
 }
 
 // Starts the subpath again at the current point after a close.
 void Stroker::resume()
 {
-    if (points_.empty()) {
+    if (subpath_.empty()) {
         startX_ = curX_;
         startY_ = curY_;
         add(curX_, curY_, false);
@@ -259,7 +259,7 @@ void Stroker::point(double x, double y)
     const bool smooth = corners_ == 0;
     if (corners_ > 0)
         --corners_;
-    if (points_.empty()) {
+    if (subpath_.empty()) {
         startX_ = x;
         startY_ = y;
     }
@@ -271,8 +271,8 @@ void Stroker::point(double x, double y)
 // A curve's last point is a vertex of the path.
 void Stroker::endCurve()
 {
-    if (!points_.empty())
-        points_.back().smooth = false;
+    if (!subpath_.empty())
+        subpath_.back().smooth = false;
     current_ = drawn_ = true;
 }
 
@@ -334,20 +334,20 @@ void Stroker::arc(const Arc &a, bool starts)
         corners_ = 1;  // the arc's start begins the subpath
         flat_.endContour();
     }
-    const bool begins = points_.empty();
+    const bool begins = subpath_.empty();
     flat_.arc(a);
     endCurve();
     // A whole turn that begins its subpath comes round smoothly to its
     // start, where the close joins it.
-    if (begins && std::fabs(a.sweep) >= 360 && !points_.empty()) {
-        points_[0].smooth = true;
-        points_.back().smooth = true;
+    if (begins && std::fabs(a.sweep) >= 360 && !subpath_.empty()) {
+        subpath_[0].smooth = true;
+        subpath_.back().smooth = true;
     }
 }
 
 void Stroker::close()
 {
-    if (!current_ || points_.empty())
+    if (!current_ || subpath_.empty())
         return;
     drawn_ = true;
     endSubpath(true);
@@ -366,10 +366,10 @@ void Stroker::endSubpath(bool closed)
 {
     const bool drawn = drawn_;
     drawn_ = false;
-    if (failed() || points_.empty())
+    if (failed() || subpath_.empty())
         return;
-    std::size_t n = points_.size();
-    Vertex *v = points_.data();
+    std::size_t n = subpath_.size();
+    Vertex *v = subpath_.data();
     if (closed && n > 1 && samePoint(v[0], v[n - 1].x, v[n - 1].y))
         --n;
     if (n > 1 || drawn) {
@@ -377,7 +377,7 @@ void Stroker::endSubpath(bool closed)
         if (!ok)
             failed_ = true;
     }
-    points_.clear();
+    subpath_.clear();
 }
 
 } // namespace pelgra::vector

@@ -115,6 +115,8 @@ public:
     // last and the first). One point is a dot, square caps turned along
     // (dx, dy). False when memory is short.
     bool outline(const Vertex *v, std::size_t n, bool closed, double dx, double dy);
+    // The edges stored so far.
+    std::size_t edges() const { return out_.size(); }
 
     struct Dir {
         double x, y, len;
@@ -146,7 +148,7 @@ public:
     Dasher(const Dasher &) = delete;
     Dasher &operator=(const Dasher &) = delete;
 
-    // False when memory is short or the dash ends exceed their budget.
+    // False when memory is short or the dashes exceed their budget.
     bool run(const Vertex *v, std::size_t n, bool closed);
 
 private:
@@ -158,6 +160,7 @@ private:
     bool span(const Vertex &a, const Vertex &b, double len, double &t0, double &t1) const;
     bool add(double x, double y, bool smooth);
     bool endDash();
+    bool lay(const Vertex *v, std::size_t n);
 
     Outliner &outliner_;
     const StrokeStyle &s_;
@@ -166,6 +169,7 @@ private:
     int count_ = 0;
     double period_ = 0, startPhase_ = 0;
     long budget_;
+    double clipTop_, clipBottom_;
     // The walk: the entry the current point is in and what is left of it.
     int index_ = 0;
     double left_ = 0;
@@ -179,7 +183,7 @@ private:
 
 // The builder of a stroke (see replayCommands and shapes_p.h): collects
 // each subpath's flattened points and outlines it, dashed or solid.
-class Stroker final : PointSink {
+class Stroker {
 public:
     Stroker(EdgeList &out, const StrokeStyle &style);
     void move(double x, double y);
@@ -194,7 +198,14 @@ public:
     bool failed() const { return failed_ || flat_.failed(); }
 
 private:
-    void point(double x, double y) override;
+    // The flattened points of curves, into point().
+    struct Points final : PointSink {
+        Stroker &s;
+        explicit Points(Stroker &owner) : s(owner) {}
+        void point(double x, double y) override { s.point(x, y); }
+    };
+
+    void point(double x, double y);
     void add(double x, double y, bool smooth);
     void resume();
     void endCurve();
@@ -202,10 +213,11 @@ private:
 
     EdgeList &out_;
     const StrokeStyle &s_;
-    EdgeList flat_;  // flattens curves into point()
+    Points points_{*this};
+    EdgeList flat_;  // flattens curves into points_
     Outliner outliner_;
     Dasher dasher_;
-    Buffer<Vertex> points_;
+    Buffer<Vertex> subpath_;
     bool current_ = false;  // a current point exists
     bool drawn_ = false;    // the subpath has a segment or a close
     double curX_ = 0, curY_ = 0, startX_ = 0, startY_ = 0;
