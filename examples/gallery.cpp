@@ -1006,6 +1006,115 @@ void panelAlphaBlit(SDL_Surface *s, const Area &a)
         SDL_FreeSurface(target);
 }
 
+// ---- Stroke panels -----------------------------------------------------------
+
+pelgra_stroke strokeOf(double width, int cap = PELGRA_CAP_BUTT, int join = PELGRA_JOIN_MITER)
+{
+    pelgra_stroke st = pelgra_stroke_style(width);
+    st.cap = cap;
+    st.join = join;
+    return st;
+}
+
+void panelStrokeWidths(SDL_Surface *s, const Area &a)
+{
+    // Widths from a quarter pixel to 20 px with each cap, the path itself
+    // traced thin on top so that the caps show beyond its ends.
+    const int caps[] = {PELGRA_CAP_BUTT, PELGRA_CAP_ROUND, PELGRA_CAP_SQUARE};
+    const char *names[] = {"butt", "round", "square"};
+    const double widths[] = {0.25, 0.5, 1, 2, 4, 7, 11, 20};
+    const pelgra_paint guide = paintOf(rgba(kCanvas));
+    const pelgra_stroke thin = strokeOf(0.75);
+    for (int c = 0; c < 3; ++c) {
+        const double x0 = a.x + 14 + c * 61.5, x1 = x0 + 34;
+        double y = a.y + 5;
+        for (int i = 0; i < 8; ++i) {
+            y += widths[i] / 2 + 4;
+            const pelgra_paint p = paintOf(hue(190 + c * 60 + i * 8));
+            const pelgra_stroke st = strokeOf(widths[i], caps[c]);
+            pelgra_line(s, x0, y, x1, y - 4, &st, &p);
+            if (widths[i] >= 4)
+                pelgra_line(s, x0, y, x1, y - 4, &thin, &guide);
+            y += widths[i] / 2 + 4;
+        }
+        labelCentred(s, int(x0 + 17), a.y + a.h - 12, names[c], rgba(kApiInk));
+    }
+}
+
+void panelStrokeJoins(SDL_Surface *s, const Area &a)
+{
+    // Each join on a zigzag of widening turns, the last turn past the
+    // miter limit (4) so that its miter falls back to a bevel.
+    const int joins[] = {PELGRA_JOIN_MITER, PELGRA_JOIN_ROUND, PELGRA_JOIN_BEVEL};
+    const char *names[] = {"miter", "round", "bevel"};
+    const Uint32 colours[] = {kCyan, kAmber, kPink};
+    for (int j = 0; j < 3; ++j) {
+        const double y = a.y + 22 + j * 38;
+        const double xy[] = {a.x + 10.0, y + 12, a.x + 34.0, y - 10, a.x + 58.0, y + 12, a.x + 86.0, y - 10,
+                             a.x + 102.0, y + 12, a.x + 136.0, y - 3, a.x + 104.0, y + 3};
+        const pelgra_paint p = paintOf(rgba(colours[j]));
+        const pelgra_stroke st = strokeOf(9, PELGRA_CAP_BUTT, joins[j]);
+        pelgra_polyline(s, xy, 7, &st, &p);
+        const pelgra_paint path = paintOf(rgba(kCanvas));
+        const pelgra_stroke thin = strokeOf(0.75);
+        pelgra_polyline(s, xy, 7, &thin, &path);
+        labelCentred(s, a.x + 164, int(y) - 3, names[j], rgba(kApiInk));
+    }
+}
+
+void panelDashesArcs(SDL_Surface *s, const Area &a)
+{
+    // Concentric open arcs dashed four ways (dots are dashes of no length
+    // with round caps), and an ellipse's arc of round-capped dashes.
+    const double cx = a.x + 66.5, cy = a.y + 68.5;
+    const double patterns[][4] = {{12, 5, 0, 0}, {0, 7, 0, 0}, {16, 4, 3, 4}, {2, 2, 0, 0}};
+    const int counts[] = {2, 2, 4, 2};
+    const int caps[] = {PELGRA_CAP_BUTT, PELGRA_CAP_ROUND, PELGRA_CAP_SQUARE, PELGRA_CAP_BUTT};
+    for (int i = 0; i < 4; ++i) {
+        pelgra_stroke st = strokeOf(i == 1 ? 5 : 4, caps[i]);
+        st.dashes = patterns[i];
+        st.dash_count = counts[i];
+        const pelgra_paint p = paintOf(hue(20 + i * 70));
+        pelgra_arc(s, cx, cy, 56 - i * 13, 56 - i * 13, 150, 390 - i * 20, &st, &p);
+    }
+    const double ovalDashes[] = {9, 6};
+    pelgra_stroke oval = strokeOf(3, PELGRA_CAP_ROUND);
+    oval.dashes = ovalDashes;
+    oval.dash_count = 2;
+    oval.dash_offset = 4;
+    const pelgra_paint p = paintOf(rgba(kGreen));
+    pelgra_arc(s, a.x + 156.5, cy, 22, 52, -80, 260, &oval, &p);
+    const pelgra_paint dot = paintOf(rgba(kWhite));
+    pelgra_fill_circle(s, cx, cy, 3, &dot);
+}
+
+void panelStrokedShapes(SDL_Surface *s, const Area &a)
+{
+    // Rounded boxes filled and outlined, a stroked pie and polygon, and a
+    // translucent self-crossing star over checks: one blend wherever the
+    // stroke overlaps itself.
+    checkerboard(s, a, 8);
+    const pelgra_paint fill = paintOf(rgba(0x263238));
+    const pelgra_stroke outline = strokeOf(3, PELGRA_CAP_BUTT, PELGRA_JOIN_ROUND);
+    for (int i = 0; i < 3; ++i) {
+        const pelgra_paint p = paintOf(hue(160 + i * 40));
+        pelgra_fill_rounded_box(s, a.x + 8 + i * 30.5, a.y + 8 + i * 6, 26, 30, 3 + i * 4, &fill);
+        pelgra_stroke_rounded_box(s, a.x + 8 + i * 30.5, a.y + 8 + i * 6, 26, 30, 3 + i * 4, &outline, &p);
+    }
+    const pelgra_paint pie = paintOf(rgba(kOrange));
+    const pelgra_stroke pieLine = strokeOf(2.5, PELGRA_CAP_BUTT, PELGRA_JOIN_MITER);
+    pelgra_stroke_pie(s, a.x + 150, a.y + 30, 22, -120, 150, &pieLine, &pie);
+    double star[10];
+    for (int i = 0; i < 5; ++i) {
+        const double t = (-90 + 144.0 * i) * kRadiansPerDegree;
+        star[2 * i] = a.x + 94 + 44 * std::cos(t);
+        star[2 * i + 1] = a.y + 96 + 40 * std::sin(t);
+    }
+    const pelgra_paint translucent = paintOf(hue(300, 150));
+    const pelgra_stroke starLine = strokeOf(9, PELGRA_CAP_ROUND, PELGRA_JOIN_ROUND);
+    pelgra_polyline(s, star, 5, &starLine, &translucent);
+}
+
 // ---- Panel table ----------------------------------------------------------
 
 struct Panel {
@@ -1057,6 +1166,11 @@ const Panel kPanels[] = {
     {"Rounded boxes", "pelgra_fill_rounded_box", panelRoundedBoxes, 1},
     {"Blend modes", "pelgra_paint .blend", panelBlendModes, 1},
     {"Blit, target alpha", "pelgra_blit", panelAlphaBlit, 1},
+
+    {"Stroke widths and caps", "pelgra_line .cap", panelStrokeWidths, 1},
+    {"Joins, miter limit", "pelgra_polyline .join", panelStrokeJoins, 1},
+    {"Dashes on arcs", "pelgra_arc .dashes", panelDashesArcs, 1},
+    {"Outlines, in one pass", "pelgra_stroke_*", panelStrokedShapes, 1},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)

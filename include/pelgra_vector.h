@@ -234,10 +234,11 @@ PELGRA_API int pelgra_fill_polygon(SDL_Surface *dst, const double *xy, int n, in
  * nothing. Far coordinates and widths up to 10^6 are clipped as for fills:
  * the cost is bounded by what can be seen plus the number of edges, dashes
  * being laid only where they can reach the clip rectangle. A dashed stroke
- * whose dashes there would cost more than 2^25 to fill (each dash's edges
+ * whose dashes there would cost more than 2^23 to fill (each dash's edges
  * times the rows of the clip rectangle they may cross, and one for each
  * dash end) returns -1 and draws nothing: patterns much finer than the
- * stroke is wide come to that, ordinary ones to well under one percent. */
+ * stroke is wide come to that; a polyline of 100 lines across a 1024 x 768
+ * screen, 2 px wide and dashed 10 on, 5 off, to some 2.5 percent. */
 
 /* Caps at the ends of open subpaths and dashes: none, a half disc, or a
  * half square reaching w / 2 beyond the end. */

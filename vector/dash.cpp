@@ -19,7 +19,7 @@
 namespace pelgra::vector {
 namespace {
 
-constexpr long kBudget = 1L << 25;
+constexpr long kBudget = 1L << 23;
 
 } // namespace
 

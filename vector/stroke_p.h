@@ -178,7 +178,6 @@ private:
     Buffer<Vertex> dash_;         // the dash being laid
     Buffer<Vertex> first_;        // a closed subpath's first dash, until its last is known
     bool holding_ = false, held_ = false;
-    bool failed_ = false;
 };
 
 // The builder of a stroke (see replayCommands and shapes_p.h): collects
