@@ -53,8 +53,12 @@ struct Tolerance {
     double inkLo = 1.0, inkHi = 1.0;
 };
 
-// One row of a workload: an implementation of it.
-enum class Kind { Pelgra, Reference, Peer };
+// One row of a workload: Pelgra, its reference paths, a peer (another
+// library or plain code doing the same work), a physical limit (memset,
+// memcpy), or a part of Pelgra's own call (its inner routine into a ready
+// target, the target's creation). The best peer of a workload is the
+// fastest of its peers.
+enum class Kind { Pelgra, Reference, Peer, Limit, Part };
 
 struct Case {
     std::string key;   // workload, e.g. "W2.fill-box64"
