@@ -145,8 +145,10 @@ void outlineCircle(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 colo
         walkCircleRuns<Bpp>(pixelAddress(dst, x, y, Bpp), pitch, r, pixel);
         return;
     }
-    // Rows are addressed from the surface's first row, as rows outside the
-    // surface have no address.
+    // An empty clip rectangle takes no point. Rows are addressed from the
+    // surface's first row, as rows outside the surface have no address.
+    if (clip.right < clip.left || clip.bottom < clip.top)
+        return;
     const uint32_t width = uint32_t(clip.right - clip.left), height = uint32_t(clip.bottom - clip.top);
     uint8_t *const origin = static_cast<uint8_t *>(dst->pixels);
     walkCircle<Bpp>(nullptr, 0, y, r, [&](uint8_t *, int32_t row, int32_t offset) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "draw/ellipses_p.h"
 #include "draw/lines_p.h"
 #include "draw/polygons_p.h"
 #include "draw/spans_p.h"
@@ -68,6 +69,9 @@ TEST(PathTables, EveryRowCanBeChosen)
     expectEveryRowReachable("kAalineWalkPaths", kAalineWalkPaths);
     expectEveryRowReachable("kSortPaths", kSortPaths);
     expectEveryRowReachable("kPolygonFillPaths", kPolygonFillPaths);
+    expectEveryRowReachable("kCircleOutlinePaths", kCircleOutlinePaths);
+    expectEveryRowReachable("kFilledCirclePaths", kFilledCirclePaths);
+    expectEveryRowReachable("kFilledEllipsePaths", kFilledEllipsePaths);
     expectEveryRowReachable("kZoomNearestPaths", kZoomNearestPaths);
     expectEveryRowReachable("kZoomSmoothPaths", kZoomSmoothPaths);
     expectEveryRowReachable("kRotateNearestPaths", kRotateNearestPaths);
