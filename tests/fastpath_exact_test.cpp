@@ -131,3 +131,26 @@ TEST(FastPathExact, PathsServeTheirFormats)
         }
     }
 }
+
+// At the AVX2 level, rectangles of eight rows or more under 1 KiB wide
+// take the 16-byte fill; spans, short rectangles and wide ones the 32-byte
+// one.
+TEST(FastPathExact, FillsTakeTheirStoreWidth)
+{
+    using namespace pelgra;
+    if (cpuPathLevel() < PathLevel::Avx2)
+        GTEST_SKIP() << "no AVX2 on this CPU";
+    TestSurface s(formatNamed("xrgb8888"), 4, 4, 1);
+    const Formats formats = formatsOf(s.get()->format);
+    const FillSource src = fillSource(4, 0x11223344);
+    uint8_t *p = static_cast<uint8_t *>(s.get()->pixels);
+    struct Expect {
+        int32_t count, rows;
+        FillFn fill;
+    };
+    for (const Expect &e : {Expect{64, 64, fill_rect_sse2}, Expect{255, 8, fill_rect_sse2}, Expect{256, 8, fill_rect_avx2},
+                            Expect{64, 7, fill_rect_avx2}, Expect{1000, 1, fill_rect_avx2}})
+        EXPECT_EQ(e.fill, choosePath(kFillPaths, formats, PathLevel::Avx2, p, 4096, e.count, e.rows, src))
+            << e.count << " x " << e.rows;
+    EXPECT_EQ(fill_rect_avx2, choosePath(kFillPaths, formats, PathLevel::Avx2));
+}
