@@ -13,6 +13,11 @@ void fill_rect_8(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, 
         std::memset(p, int(src.pixel & 0xFF), std::size_t(count));
 }
 
+bool hugeFill(uint8_t *, std::ptrdiff_t, int32_t count, int32_t, const FillSource &src)
+{
+    return int64_t(count) * src.bpp >= (int64_t(1) << 20);
+}
+
 bool tallNarrowFill(uint8_t *, std::ptrdiff_t, int32_t count, int32_t rows, const FillSource &src)
 {
     return rows >= 8 && int64_t(count) * src.bpp < 1024;

@@ -62,14 +62,18 @@ using FillFn = void (*)(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t
 using BlendFn = void (*)(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                          uint32_t alpha);
 
-// Rectangles of many rows under 1 KiB wide fill faster in 16-byte stores
-// than in 32-byte ones (measured: 64x64 boxes twice as fast), spans and
-// wide or short rectangles in 32-byte ones. A caller that chooses once for
-// many spans passes over the first row.
+// Rows of 1 MiB or more (a whole surface whose rows follow each other)
+// fill fastest through the string store; rectangles of many rows under
+// 1 KiB wide faster in 16-byte stores than in 32-byte ones (measured:
+// 64x64 boxes twice as fast), spans and wide or short rectangles in 32-byte
+// ones. A caller that chooses once for many spans passes over the first
+// two rows.
+bool hugeFill(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
 bool tallNarrowFill(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
 
 inline constexpr PathRow<FillFn> kFillPaths[] = {
 #if PELGRA_X86_SIMD
+    {Formats::Pixels16 | Formats::Pixels32, PathLevel::Sse2, fill_rect_string_sse2, hugeFill},
     {Formats::Pixels16 | Formats::Pixels32, PathLevel::Sse2, fill_rect_sse2, tallNarrowFill},
     {Formats::Pixels16 | Formats::Pixels32, PathLevel::Avx2, fill_rect_avx2},
     {Formats::Pixels16 | Formats::Pixels32, PathLevel::Sse2, fill_rect_sse2},
