@@ -94,7 +94,7 @@ int fill_polygon_carried(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, i
         // ended there (on the polygon's last row every edge left ends on it).
         int kept = 0;
         for (int i = 0; i < live; ++i) {
-            Edge g = active[i];
+            Edge &g = active[i];
             if (y >= g.yb && y != maxy)
                 continue;
             // Without a branch: the carry is as often taken as not.
@@ -102,7 +102,9 @@ int fill_polygon_carried(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, i
             g.q += g.whole + carry;
             g.r = r - (g.dy & -carry);
             g.x = edgeCrossing(g.q, g.dx, g.xa);
-            active[kept++] = g;
+            if (kept != i)
+                active[kept] = g;
+            ++kept;
         }
         live = kept;
         // Edges that start by this row join it: on the first row visited
