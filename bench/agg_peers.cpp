@@ -15,7 +15,6 @@
 #include <agg_scanline_bin.h>
 
 #include "peers.h"
-#include "shapes.h"
 
 namespace pbench {
 namespace {

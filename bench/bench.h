@@ -34,6 +34,7 @@ constexpr Uint32 kOpaque = 0x3399CCFFu, kHalf = 0x3399CC80u; // packed 0xRRGGBBA
 
 SDL_Surface *makeXrgb(int w, int h);  // exits on failure
 SDL_Surface *target();                // the shared 1024x768 target
+SDL_Surface *randomImage(int side, uint64_t seed);  // side x side XRGB noise
 void clearSurface(SDL_Surface *s);    // all pixels black
 
 // A copy of a 32-bit output, for the check.
@@ -88,6 +89,18 @@ struct GrowthCase {
     double calls = 1;           // calls per run
 };
 
+// The data several workloads share (workload_data.cpp), from fixed seeds.
+constexpr int kBoxes = 10000, kLines = 10000, kCircles = 10000, kPolygons = 1000;
+constexpr int kBox = 64;
+struct Box { Sint16 x, y; };       // a 64x64 box wholly inside the target
+struct Line { Sint16 x1, y1, x2, y2; };  // both ends anywhere in the target
+struct Circle { Sint16 x, y, r; };  // centre anywhere, radius 5..100
+struct Polygon { Sint16 vx[10], vy[10]; };
+const std::vector<Box> &boxes();
+const std::vector<Line> &lines();
+const std::vector<Circle> &circles();
+const std::vector<Polygon> &polygons(int n);  // n vertices, 3 to 10
+
 void addCase(Case c);
 void addGrowth(GrowthCase g);
 std::vector<Case> &cases();
@@ -97,7 +110,9 @@ void registerMemoryWorkloads();
 void registerDrawWorkloads();
 void registerImageWorkloads();
 void registerImageFamilyWorkloads();
+void registerTextWorkloads();
 void registerGrowth();
+void registerVectorWorkloads();
 
 // Selects Pelgra's fast paths (true) or its reference paths (false).
 void usePelgraFastPaths(bool fast);

@@ -1,93 +1,15 @@
 // SPDX-License-Identifier: Zlib
-// Drawing workloads W2 to W7 and W11 on the shared 1024x768 target, with
-// Pelgra, its reference paths, pixman, cairo, AGG and SDL's own routines.
+// Drawing workloads W2 to W7 on the shared 1024x768 target, with Pelgra,
+// its reference paths, pixman, cairo, AGG and SDL's own routines.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "draw/text_p.h"
 #include "pelgra_draw.h"
 #include "peers.h"
-#include "shapes.h"
 
 namespace pbench {
-
-constexpr int kBoxes = 10000, kLines = 10000, kCircles = 10000, kPolygons = 1000, kStrings = 10000;
-constexpr int kChars = 20;
-
-struct Text { Sint16 x, y; char s[kChars + 1]; };
-
-const std::vector<Box> &boxes()
-{
-    static const std::vector<Box> v = [] {
-        SplitMix64 rng(2);
-        std::vector<Box> out(kBoxes);
-        for (Box &b : out)
-            b = {Sint16(rng.range(0, kWidth - kBox)), Sint16(rng.range(0, kHeight - kBox))};
-        return out;
-    }();
-    return v;
-}
-
-const std::vector<Line> &lines()
-{
-    static const std::vector<Line> v = [] {
-        SplitMix64 rng(4);
-        std::vector<Line> out(kLines);
-        for (Line &l : out)
-            l = {Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1)),
-                 Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1))};
-        return out;
-    }();
-    return v;
-}
-
-const std::vector<Circle> &circles()
-{
-    static const std::vector<Circle> v = [] {
-        SplitMix64 rng(6);
-        std::vector<Circle> out(kCircles);
-        for (Circle &c : out)
-            c = {Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1)), Sint16(rng.range(5, 100))};
-        return out;
-    }();
-    return v;
-}
-
-const std::vector<Polygon> &polygons(int n)
-{
-    static std::vector<Polygon> v[11];
-    if (v[n].empty()) {
-        SplitMix64 rng(7 + uint64_t(n));
-        v[n].resize(kPolygons);
-        for (Polygon &p : v[n])
-            for (int i = 0; i < n; ++i) {
-                p.vx[i] = Sint16(rng.range(0, kWidth - 1));
-                p.vy[i] = Sint16(rng.range(0, kHeight - 1));
-            }
-    }
-    return v[n];
-}
-
 namespace {
-
-const std::vector<Text> &texts()
-{
-    static const std::vector<Text> v = [] {
-        SplitMix64 rng(11);
-        std::vector<Text> out(kStrings);
-        for (Text &t : out) {
-            // Wholly inside, so that every character is real work.
-            t.x = Sint16(rng.range(0, kWidth - 8 * kChars));
-            t.y = Sint16(rng.range(0, kHeight - 8));
-            for (int i = 0; i < kChars; ++i)
-                t.s[i] = char(rng.range(0x20, 0x7E));
-            t.s[kChars] = '\0';
-        }
-        return out;
-    }();
-    return v;
-}
 
 // ---- Peers' drawing loops ----------------------------------------------
 
@@ -169,28 +91,6 @@ void cairoPolygons(int n)
         cairo_fill(cr);
     }
     flushCairo();
-}
-
-// Glyphs rendered once, in the same format and colour Pelgra's cache holds,
-// and blitted by SDL.
-SDL_Surface *const *sdlGlyphs()
-{
-    static SDL_Surface *glyphs[256];
-    if (glyphs[0] == nullptr) {
-        const Uint8 *font = pelgra::builtinFont8x8;
-        for (int c = 0; c < 256; ++c) {
-            SDL_Surface *g = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, 8, 8, 32, 0xFF000000, 0x00FF0000,
-                                                  0x0000FF00, 0x000000FF);
-            SDL_SetAlpha(g, SDL_SRCALPHA, 255);
-            for (int r = 0; r < 8; ++r)
-                for (int j = 0; j < 8; ++j) {
-                    const Uint32 v = (font[c * 8 + r] >> (7 - j) & 1) ? kOpaque : 0u;
-                    std::memcpy(static_cast<Uint8 *>(g->pixels) + r * g->pitch + j * 4, &v, 4);
-                }
-            glyphs[c] = g;
-        }
-    }
-    return glyphs;
 }
 
 // ---- Families built on the spans --------------------------------------------
@@ -352,21 +252,6 @@ void registerDrawWorkloads()
                    "AGG solid_ellipse", 0, [] { aggCircles(true, 128.0 / 255.0); });
     polygonWorkload("W7.triangle", 3);
     polygonWorkload("W7.polygon10", 10);
-
-    // W11: text against SDL blitting the same pre-rendered glyphs.
-    pelgraCanvas("W11.text", "character", double(kStrings) * kChars, [t] {
-        for (const Text &s : texts())
-            stringColor(t, s.x, s.y, s.s, kOpaque);
-    });
-    canvasCase("W11.text", "SDL glyph blits", Kind::Peer, "character", double(kStrings) * kChars, 0.9, exact,
-               [] { sdlGlyphs(); }, [t] {
-                   SDL_Surface *const *g = sdlGlyphs();
-                   for (const Text &s : texts())
-                       for (int i = 0; i < kChars; ++i) {
-                           SDL_Rect r{Sint16(s.x + 8 * i), s.y, 8, 8};
-                           SDL_BlitSurface(g[Uint8(s.s[i])], nullptr, t, &r);
-                       }
-               });
 }
 
 } // namespace pbench

@@ -93,7 +93,7 @@ void polygons()
 void beziers()
 {
     static std::vector<Sint16> vx, vy;
-    for (int n : {3, 5, 10, 20, 50}) {
+    for (int n : {3, 5, 10, 20, 50, 100, 400, 2000}) {
         GrowthCase g;
         g.family = "bezierColor (10 steps)";
         g.unit = "point";

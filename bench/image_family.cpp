@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Zlib
 // The image family's workloads: scaling with Lanczos-3, Catmull-Rom and the
 // box filter against pixman's separable convolution and stb_image_resize,
-// and convolution and Sobel edges of 16 MiB against a plain loop and
-// memcpy.
+// an affine transform against pixman's, and convolution and Sobel edges of
+// 16 MiB against a plain loop and memcpy.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -12,23 +13,12 @@
 
 #include "peers.h"
 #include "pelgra_image.h"
+#include "pelgra_vector.h"
 
 namespace pbench {
 namespace {
 
 // ---- Scaling ---------------------------------------------------------------
-
-SDL_Surface *noise(int side, uint64_t seed)
-{
-    SDL_Surface *s = makeXrgb(side, side);
-    SplitMix64 rng(seed);
-    for (int y = 0; y < side; ++y) {
-        Uint32 *row = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
-        for (int x = 0; x < side; ++x)
-            row[x] = Uint32(rng.next()) & 0x00FFFFFF;
-    }
-    return s;
-}
 
 struct Picture {
     SDL_Surface *surface;
@@ -47,7 +37,7 @@ const Picture &sourceOf(int side)
     static std::map<int, Picture> sources;
     auto it = sources.find(side);
     if (it == sources.end())
-        it = sources.emplace(side, wrap(noise(side, uint64_t(side)))).first;
+        it = sources.emplace(side, wrap(randomImage(side, uint64_t(side)))).first;
     return it->second;
 }
 
@@ -141,6 +131,51 @@ Peer stbPeer(const char *name, stbir_filter filter, double goal)
 {
     return Peer{std::string("stb_image_resize ") + name, goal,
                 [filter](int in, int out) { stbResize(in, out, filter); }};
+}
+
+// ---- Affine transform ----------------------------------------------------------
+
+// 512x512 turned by 30 degrees about its centre into a ready target of its
+// bounding box, bilinear, copying (no blending, no edge coverage).
+void transformWorkload(const std::string &key, double goal)
+{
+    constexpr int side = 512;
+    const double rad = 30.0 * 3.14159265358979323846 / 180.0, c = std::cos(rad), s = std::sin(rad);
+    const int out = 2 * int(std::ceil((c + s) * side / 2));
+    // Source (u, v) -> target: turned about the source centre, moved to the
+    // target centre; counter-clockwise as displayed.
+    double m[6];
+    pelgra_matrix_rotate(m, 30.0, side / 2.0, side / 2.0);
+    m[2] += (out - side) / 2.0;
+    m[5] += (out - side) / 2.0;
+    const std::vector<double> mv(m, m + 6);
+    for (Kind kind : {Kind::Pelgra, Kind::Reference})
+        addCase(imageCase(key, kind == Kind::Pelgra ? "Pelgra" : "Pelgra ref", kind, 0, out, [mv, out] {
+            pelgra_transform(sourceOf(side).surface, nullptr, targetOf(out).surface, mv.data(), PELGRA_FILTER_BILINEAR,
+                             PELGRA_BLEND_SOURCE);
+        }));
+    // pixman maps target to source: the inverse, with pixman's pixel
+    // centres; outside the source it writes nothing but zeros, as the
+    // cleared target holds.
+    double inv[6];
+    pelgra_matrix_invert(inv, m);
+    const std::vector<double> iv(inv, inv + 6);
+    addCase(imageCase(key, "pixman BILINEAR", Kind::Peer, goal, out, [iv, out] {
+        pixman_f_transform_t f;
+        pixman_f_transform_init_identity(&f);
+        for (int i = 0; i < 3; ++i) {
+            f.m[0][i] = iv[std::size_t(i)];
+            f.m[1][i] = iv[std::size_t(3 + i)];
+        }
+        pixman_transform_t t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        const Picture &src = sourceOf(side);
+        pixman_image_set_transform(src.image, &t);
+        pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src.image, PIXMAN_REPEAT_NONE);
+        pixman_image_composite32(PIXMAN_OP_SRC, src.image, nullptr, targetOf(out).image, 0, 0, 0, 0, 0, 0, out, out);
+        pixman_image_set_transform(src.image, nullptr);
+    }));
 }
 
 // ---- Convolution -------------------------------------------------------------
@@ -262,6 +297,8 @@ void registerImageFamilyWorkloads()
                   {stbPeer("box", STBIR_FILTER_BOX, 1.5), Peer{"pixman separable BOX", 0, [](int in, int out) {
                        pixmanSeparable(in, out, PIXMAN_KERNEL_BOX);
                    }}});
+
+    transformWorkload("I5.transform-bilinear", 1.0);
 
     const auto buffers = [] { return std::make_pair(planes().src.data(), planes().dst.data()); };
     convolveWorkload(

@@ -108,18 +108,6 @@ constexpr unsigned kLen = unsigned(kFilterBytes);
 
 // ---- W8 to W10 ----------------------------------------------------------
 
-SDL_Surface *randomImage(int side, uint64_t seed)
-{
-    SDL_Surface *s = makeXrgb(side, side);
-    SplitMix64 rng(seed);
-    for (int y = 0; y < side; ++y) {
-        Uint32 *row = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
-        for (int x = 0; x < side; ++x)
-            row[x] = Uint32(rng.next()) & 0x00FFFFFF;
-    }
-    return s;
-}
-
 SDL_Surface *source(int side)
 {
     static SDL_Surface *s512 = randomImage(512, 8), *s1024 = randomImage(1024, 9);

@@ -456,8 +456,10 @@ int main(int argc, char **argv)
 
     registerMemoryWorkloads();
     registerDrawWorkloads();
+    registerVectorWorkloads();
     registerImageWorkloads();
     registerImageFamilyWorkloads();
+    registerTextWorkloads();
     registerGrowth();
 
     for (Case &c : cases()) {

@@ -2,6 +2,8 @@
 // The format classes of the paths' keys.
 #include "core/dispatch_p.h"
 
+#include "core/memory_p.h"
+
 namespace pelgra {
 namespace {
 
@@ -22,7 +24,8 @@ bool smallChannel(Uint32 mask, Uint8 shift)
 Formats formatsOf(const SDL_PixelFormat *fmt)
 {
     const bool alpha = fmt->Amask != 0;
-    switch (fmt->BytesPerPixel) {
+    // Packed surfaces (width 0) belong to no class.
+    switch (pixelWidth(fmt)) {
     case 1:
         return Formats::Pixels8;
     case 2:

@@ -10,20 +10,22 @@
 // path gives the reference path's bytes for every input, so the choice
 // changes speed only.
 //
-//   inline constexpr PathRow<FillFn> kFillPaths[] = {
-//       {Formats::Pixels16 | Formats::Pixels32, PathLevel::Avx2, fill_rect_avx2},
-//       {Formats::Pixels8, PathLevel::Scalar, fill_rect_8},
-//       {Formats::Any, PathLevel::Reference, fill_rect},
+//   inline constexpr PathRow<BlendFn> kBlendPaths[] = {
+//       {Formats::Bytes32, PathLevel::Avx2, blend_rect_8888_avx2},
+//       {Formats::Packed16, PathLevel::Scalar, blend_rect_16},
+//       {Formats::Any, PathLevel::Reference, blend_rect},
 //   };
-//   static_assert(endsWithReference(kFillPaths));
+//   static_assert(endsWithReference(kBlendPaths));
 //   ...
-//   runPath(kFillPaths, formatsOf(dst->format), p, pitch, count, rows, fill);
+//   runPath<kBlendPaths>(formatsOf(dst->format), p, pitch, count, rows, source, alpha);
 #ifndef PELGRA_CORE_DISPATCH_P_H
 #define PELGRA_CORE_DISPATCH_P_H
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
+#include <utility>
 
 #include "SDL.h"
 #include "core/pathlevel_p.h"
@@ -41,7 +43,7 @@ enum class Formats : uint32_t {
     // 2 bytes per pixel; every channel (alpha too, if any) holds at most 8
     // bits once shifted down: 565, 555, 1555, 4444 and the like.
     Packed16 = 1u << 4,
-    // 4 bytes per pixel; R, G, B (and A, if any) are whole, distinct bytes.
+    // 4 bytes per pixel; R, G, B (and A, if any) are each a whole byte.
     Bytes32 = 1u << 5,
     // Every format, also one of no class above: the reference's key, and
     // the key of paths that do not depend on the format.
@@ -58,6 +60,12 @@ constexpr bool serves(Formats row, Formats format)
 
 // The classes of a surface's format.
 Formats formatsOf(const SDL_PixelFormat *fmt);
+
+// The class of a pixel width alone (1 to 4 bytes; None for any other).
+constexpr Formats widthClass(int bytesPerPixel)
+{
+    return bytesPerPixel >= 1 && bytesPerPixel <= 4 ? Formats(1u << (bytesPerPixel - 1)) : Formats::None;
+}
 
 template <class Fn>
 struct PathRow;
@@ -97,11 +105,48 @@ constexpr auto choosePath(const PathRow<R (*)(A...)> (&rows)[N], Formats formats
     return rows[N - 1].fn;
 }
 
-// Runs the path that serves this call at the active level.
-template <class R, class... A, std::size_t N>
-inline R runPath(const PathRow<R (*)(A...)> (&rows)[N], Formats formats, std::type_identity_t<A>... args)
+template <class Row>
+struct PathCall;
+
+template <class R, class... A>
+struct PathCall<PathRow<R (*)(A...)>> {
+    // The rows from I on, one test each with the row's key as constants.
+    template <const auto &Rows, std::size_t I>
+    static R runFrom(PathLevel level, Formats formats, A... args)
+    {
+        constexpr const PathRow<R (*)(A...)> &row = Rows[I];
+        if constexpr (I + 1 == std::size(Rows)) {
+            return row.fn(args...);
+        } else {
+            if (row.level <= level && serves(row.formats, formats) && (row.accepts == nullptr || row.accepts(args...)))
+                return row.fn(args...);
+            return runFrom<Rows, I + 1>(level, formats, args...);
+        }
+    }
+};
+
+// Runs the path of table Rows that serves this call at the active level:
+// runPath<kBlendPaths>(formats, args...). The table is a constant of the
+// call, so the search is a few comparisons with constants and the call is
+// direct.
+template <const auto &Rows, class... Args>
+inline auto runPath(Formats formats, Args &&...args)
 {
-    return choosePath(rows, formats, activePathLevel(), args...)(args...);
+    return PathCall<std::remove_cvref_t<decltype(Rows[0])>>::template runFrom<Rows, 0>(activePathLevel(), formats,
+                                                                                     std::forward<Args>(args)...);
+}
+
+// Whether every row of a table names pixel widths only (or every format):
+// then widthClass() is the whole key of a call, which costs less than
+// formatsOf() where a call is made for every span.
+template <class Fn, std::size_t N>
+constexpr bool keyedByWidth(const PathRow<Fn> (&rows)[N])
+{
+    constexpr uint32_t widths = uint32_t(Formats::Pixels8 | Formats::Pixels16 | Formats::Pixels24 | Formats::Pixels32);
+    for (const PathRow<Fn> &row : rows)
+        if (row.formats != Formats::Any && (uint32_t(row.formats) & ~widths) != 0)
+            return false;
+    return true;
 }
 
 // A table's last row must be the reference: every format, every level,

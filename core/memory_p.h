@@ -43,13 +43,22 @@ inline uint8_t *pixelAddress(const SDL_Surface *s, int32_t x, int32_t y, int bpp
     return rowAddress(s, y) + std::ptrdiff_t(x) * bpp;
 }
 
+// The bytes per pixel a surface is addressed and written by: 1 to 4 for
+// the formats pixels are stored in whole bytes. SDL packs surfaces of 1, 2
+// and 4 bits per pixel several pixels into a byte (most significant bits
+// first) yet reports one byte per pixel for them; they count as width 0
+// here, which every writer treats as a width it does not serve, writing
+// nothing, and which no fast path's format class takes.
+inline int pixelWidth(const SDL_PixelFormat *fmt) { return fmt->BitsPerPixel < 8 ? 0 : fmt->BytesPerPixel; }
+inline int pixelWidth(const SDL_Surface *s) { return pixelWidth(s->format); }
+
 // The same with the surface's own pixel width. (Rounding the row offset
 // down to whole pixels would give the same address whenever pitch is a
 // multiple of the pixel width, and make a blend straddle two pixels when
 // it is not.)
 inline uint8_t *pixelAddress(const SDL_Surface *s, int32_t x, int32_t y)
 {
-    return pixelAddress(s, x, y, s->format->BytesPerPixel);
+    return pixelAddress(s, x, y, pixelWidth(s));
 }
 
 } // namespace pelgra

@@ -20,9 +20,21 @@ PathLevel detectLevel()
     return PathLevel::Scalar;
 }
 
-constinit PathLevel levelLimit = PathLevel::Avx2;
+constinit std::atomic<int> levelLimit{int(PathLevel::Avx2)};
 
 } // namespace
+
+namespace detail {
+constinit std::atomic<int> activeLevel{-1};
+
+PathLevel findActiveLevel()
+{
+    const int cpu = int(cpuPathLevel()), limit = levelLimit.load(std::memory_order_relaxed);
+    const int level = limit < cpu ? limit : cpu;
+    activeLevel.store(level, std::memory_order_relaxed);
+    return PathLevel(level);
+}
+} // namespace detail
 
 PathLevel cpuPathLevel()
 {
@@ -30,12 +42,10 @@ PathLevel cpuPathLevel()
     return level;
 }
 
-PathLevel activePathLevel()
+void limitPathLevel(PathLevel level)
 {
-    const PathLevel cpu = cpuPathLevel();
-    return levelLimit < cpu ? levelLimit : cpu;
+    levelLimit.store(int(level), std::memory_order_relaxed);
+    detail::findActiveLevel();
 }
-
-void limitPathLevel(PathLevel level) { levelLimit = level; }
 
 } // namespace pelgra

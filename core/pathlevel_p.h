@@ -15,6 +15,8 @@
 #define PELGRA_X86_SIMD 1
 #endif
 
+#include <atomic>
+
 namespace pelgra {
 
 // Ordered: a path of a level runs at every higher level.
@@ -27,11 +29,24 @@ enum class PathLevel : int {
 
 // The best level of this CPU.
 PathLevel cpuPathLevel();
-// The level in use: cpuPathLevel() unless lowered.
-PathLevel activePathLevel();
 // Uses at most `level` (never more than the CPU runs); for tests and
 // benchmarks only.
 void limitPathLevel(PathLevel level);
+
+namespace detail {
+// The level in use once known, -1 before; atomic, as any thread may be the
+// first to ask.
+extern std::atomic<int> activeLevel;
+PathLevel findActiveLevel();
+} // namespace detail
+
+// The level in use: cpuPathLevel() unless lowered. Asked on every call that
+// has fast paths, so it reads one word.
+inline PathLevel activePathLevel()
+{
+    const int level = detail::activeLevel.load(std::memory_order_relaxed);
+    return level >= 0 ? PathLevel(level) : detail::findActiveLevel();
+}
 
 } // namespace pelgra
 

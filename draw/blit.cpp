@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/assert_p.h"
 #include "core/saturate_p.h"
 #include "draw/pixels_p.h"
 
@@ -85,9 +86,14 @@ bool samePalette(const SDL_Palette *a, const SDL_Palette *b)
     return a->ncolors <= b->ncolors && std::memcmp(a->colors, b->colors, std::size_t(a->ncolors) * sizeof(SDL_Color)) == 0;
 }
 
+// Sets every field of the plan but the tables, which only the rules that
+// read them fill.
 void makePlan(Plan &p, const SDL_Surface *src, const SDL_Surface *dst)
 {
     const SDL_PixelFormat *sf = src->format, *df = dst->format;
+    p.pixelRule = PixelRule::Generic;
+    p.surfaceRule = SurfaceRule::Generic;
+    p.sameBytes = p.expand565 = p.rawKeyed = false;
     p.sf = sf;
     p.df = df;
     p.sbpp = sf->BytesPerPixel;
@@ -355,11 +361,21 @@ void copyRow(const Plan &p, const Uint8 *s, Uint8 *d, int w)
 
 } // namespace
 
+namespace {
+
+// Pixels packed several to a byte are neither read nor written.
+bool packedPixels(const SDL_Surface *src, const SDL_Surface *dst)
+{
+    return pixelWidth(src) == 0 || pixelWidth(dst) == 0;
+}
+
+} // namespace
+
 SurfaceCopier::SurfaceCopier(SDL_Surface *dst) : dst_(dst) {}
 
 // Glyphs of one string are different surfaces of one format and the same
 // settings: one plan serves them all.
-bool SurfaceCopier::samePlan(const SDL_Surface *src) const
+inline bool SurfaceCopier::samePlan(const SDL_Surface *src) const
 {
     if (src == planSource_)
         return true;
@@ -370,11 +386,9 @@ bool SurfaceCopier::samePlan(const SDL_Surface *src) const
            a->alpha == b->alpha && a->colorkey == b->colorkey && (src->flags & modes) == (planSource_->flags & modes);
 }
 
-int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y)
+inline bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
 {
-    SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
-        return -1;
+    const SDL_Surface *dst = dst_;
     // The source rectangle within src, the target moving with its cuts.
     int32_t sx = from.x, sy = from.y, w = from.w, h = from.h, dx = x, dy = y;
     if (sx < 0) {
@@ -410,30 +424,33 @@ int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16
         w = cr - dx;
     if (dy + h > cb)
         h = cb - dy;
-    if (w <= 0 || h <= 0)
-        return 0;
-
-    const blitrules::Plan &plan = planFor(src);
-    if (plan.unsupported || !lockBoth(src))
-        return -1;
-    for (int32_t r = 0; r < h; ++r)
-        copyRow(plan, pixelAddress(src, sx, sy + r), pixelAddress(dst, dx, dy + r), int(w));
-    unlockSurface(src);
-    unlockSurface(dst);
-    return 0;
+    a = Area{sx, sy, dx, dy, w, h};
+    return w > 0 && h > 0;
 }
 
-const blitrules::Plan &SurfaceCopier::planFor(const SDL_Surface *src)
+void SurfaceCopier::newPlan(const SDL_Surface *src)
 {
-    if (planSource_ == nullptr || !samePlan(src)) {
-        plan_ = blitrules::Plan();
-        makePlan(plan_, src, dst_);
-        planSource_ = src;
-    }
+    makePlan(plan_, src, dst_);
+    planSource_ = src;
+    inkFn_ = nullptr;
+}
+
+inline const blitrules::Plan &SurfaceCopier::planFor(const SDL_Surface *src)
+{
+    if (planSource_ == nullptr || !samePlan(src))
+        newPlan(src);
     return plan_;
 }
 
-bool SurfaceCopier::lockBoth(SDL_Surface *src)
+// The ink path for the plan and the ink, prepared again when either changes.
+inline InkFn SurfaceCopier::inkPathOf(const blitrules::Plan &plan, Uint32 ink)
+{
+    if (inkFn_ == nullptr || ink != inkValue_)
+        newInkPath(plan, ink);
+    return inkFn_;
+}
+
+inline bool SurfaceCopier::lockBoth(SDL_Surface *src)
 {
     if (!lockSurface(dst_))
         return false;
@@ -444,13 +461,46 @@ bool SurfaceCopier::lockBoth(SDL_Surface *src)
     return true;
 }
 
+int SurfaceCopier::copy(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y)
+{
+    return copyArea(src, from, x, y, nullptr);
+}
+
+int SurfaceCopier::copyInk(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Uint32 ink)
+{
+    return copyArea(src, from, x, y, &ink);
+}
+
+int SurfaceCopier::copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, const Uint32 *ink)
+{
+    SDL_Surface *dst = dst_;
+    if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
+        return -1;
+    Area a;
+    if (!clip(src, from, x, y, a))
+        return 0;
+    const blitrules::Plan &plan = planFor(src);
+    const InkFn inkFn = ink != nullptr ? inkPathOf(plan, *ink) : nullptr;
+    if (plan.unsupported || !lockBoth(src))
+        return -1;
+    if (inkFn != nullptr) {
+        inkFn(ink_, pixelAddress(src, a.sx, a.sy), src->pitch, pixelAddress(dst, a.dx, a.dy), dst->pitch, a.w, a.h);
+    } else {
+        for (int32_t r = 0; r < a.h; ++r)
+            copyRow(plan, pixelAddress(src, a.sx, a.sy + r), pixelAddress(dst, a.dx, a.dy + r), int(a.w));
+    }
+    unlockSurface(src);
+    unlockSurface(dst);
+    return 0;
+}
+
 // ---- Enlarged copies ----------------------------------------------------
 
 int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y, int scale,
-                              const SDL_Rect &clip)
+                              const SDL_Rect &clip, const Uint32 *ink)
 {
     SDL_Surface *dst = dst_;
-    if (src->locked != 0 || dst->locked != 0)
+    if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
         return -1;
     // The target pixels to write: the squares of `from` within `clip`, the
     // clip rectangle and the surface.
@@ -465,12 +515,25 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
         return 0;
 
     const blitrules::Plan &plan = planFor(src);
+    const InkFn inkFn = ink != nullptr ? inkPathOf(plan, *ink) : nullptr;
     if (plan.unsupported || !lockBoth(src))
         return -1;
-    // Within the squares, so (t - x) / scale indexes from's pixels.
+    if (inkFn != nullptr)
+        copyScaledInk(inkFn, src, from, x, y, scale, left, top, right, bottom);
+    else
+        copyScaledRows(plan, src, from, x, y, scale, left, top, right, bottom);
+    unlockSurface(src);
+    unlockSurface(dst);
+    return 0;
+}
+
+// Within the squares, so (t - x) / scale indexes from's pixels.
+void SurfaceCopier::copyScaledRows(const blitrules::Plan &plan, const SDL_Surface *src, const SDL_Rect &from, int64_t x,
+                                   int64_t y, int scale, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
     for (int64_t ty = top; ty < bottom; ++ty) {
         const int32_t sy = from.y + int32_t((ty - y) / scale);
-        Uint8 *d = pixelAddress(dst, int32_t(left), int32_t(ty));
+        Uint8 *d = pixelAddress(dst_, int32_t(left), int32_t(ty));
         if (scale == 1) {
             copyRow(plan, pixelAddress(src, from.x + int32_t(left - x), sy), d, int(right - left));
             continue;
@@ -483,9 +546,102 @@ int SurfaceCopier::copyScaled(SDL_Surface *src, const SDL_Rect &from, int64_t x,
                 copyRow(plan, s, d, 1);
         }
     }
-    unlockSurface(src);
-    unlockSurface(dst);
-    return 0;
+}
+
+// The same through an ink path: at scale 1 the rectangle at once; else each
+// source row is widened into a buffer of target pixels (in pieces of at
+// most kPiece), which the path copies onto all the target rows of that
+// source row, the buffer standing for each of them.
+void SurfaceCopier::copyScaledInk(InkFn inkFn, const SDL_Surface *src, const SDL_Rect &from, int64_t x, int64_t y,
+                                  int scale, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    const std::ptrdiff_t pitch = dst_->pitch;
+    if (scale == 1) {
+        inkFn(ink_, pixelAddress(src, from.x + int32_t(left - x), from.y + int32_t(top - y)), src->pitch,
+              pixelAddress(dst_, int32_t(left), int32_t(top)), pitch, int32_t(right - left), int32_t(bottom - top));
+        return;
+    }
+    constexpr int64_t kPiece = 256;
+    Uint32 wide[kPiece];
+    for (int64_t ty = top; ty < bottom;) {
+        const int64_t j = (ty - y) / scale;
+        const int64_t rowsEnd = std::min(bottom, y + (j + 1) * scale);
+        const Uint8 *row = pixelAddress(src, from.x, from.y + int32_t(j));
+        for (int64_t tx = left; tx < right; tx += kPiece) {
+            const int64_t n = std::min(kPiece, right - tx);
+            for (int64_t k = 0; k < n; ++k)
+                wide[k] = load32(row + std::ptrdiff_t((tx + k - x) / scale) * 4);
+            inkFn(ink_, reinterpret_cast<const Uint8 *>(wide), 0, pixelAddress(dst_, int32_t(tx), int32_t(ty)),
+                  pitch, int32_t(n), int32_t(rowsEnd - ty));
+        }
+        ty = rowsEnd;
+    }
+}
+
+// ---- Glyph ink ------------------------------------------------------------------
+
+// The reference of the ink paths: every pixel by the copy's own rules.
+void copy_ink(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+              std::ptrdiff_t dpitch, int32_t count, int32_t rows)
+{
+    for (; rows > 0; --rows, src += spitch, dst += dpitch)
+        copyRow(*ink.plan, src, dst, int(count));
+}
+
+namespace {
+
+// The ink value as the ink kernels take it, for a plan of per-pixel alpha
+// by the generic rule from a 32-bit source (where the kernels serve, on the
+// target's format class); for other targets only the plan counts.
+InkSource inkSource(const Plan &p, Uint32 ink)
+{
+    const SDL_PixelFormat *df = p.df;
+    const Rgba s = unpack(p.sf, ink);
+    InkSource out{};
+    out.plan = &p;
+    out.alpha = s.a;
+    out.pixel = (s.r << df->Rshift & df->Rmask) | (s.g << df->Gshift & df->Gmask) | (s.b << df->Bshift & df->Bmask);
+    out.colour = df->Rmask | df->Gmask | df->Bmask;
+    out.keep = df->Amask;
+    out.spill = (out.colour & 0xFF) != 0 ? 1u << 24 : 0;
+    const Uint32 masks[3] = {df->Rmask, df->Gmask, df->Bmask}, values[3] = {s.r, s.g, s.b};
+    const Uint8 shifts[3] = {df->Rshift, df->Gshift, df->Bshift}, losses[3] = {df->Rloss, df->Gloss, df->Bloss};
+    for (int c = 0; c < 3; ++c) {
+        out.mask16[c] = Uint16(masks[c]);
+        out.shift16[c] = shifts[c];
+        out.loss16[c] = losses[c];
+        out.ink16[c] = Uint16(values[c]);
+    }
+    out.keep16 = Uint16(df->Amask);
+    return out;
+}
+
+// Whether each channel's bits are one run, as SDL's shift and loss take
+// them (the 16-bit ink kernels widen and narrow by those alone).
+bool contiguousChannels(const SDL_PixelFormat *f)
+{
+    const Uint32 masks[4] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    const Uint8 shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
+    const Uint8 losses[4] = {f->Rloss, f->Gloss, f->Bloss, f->Aloss};
+    for (int c = 0; c < 4; ++c)
+        if (masks[c] != 0 && (shifts[c] >= 32 || losses[c] > 8 || masks[c] >> shifts[c] != (1u << (8 - losses[c])) - 1))
+            return false;
+    return true;
+}
+
+} // namespace
+
+InkFn SurfaceCopier::inkPath(const SDL_Surface *src, Uint32 ink) { return inkPathOf(planFor(src), ink); }
+
+void SurfaceCopier::newInkPath(const blitrules::Plan &plan, Uint32 ink)
+{
+    PELGRA_ASSERT(plan.mode == Mode::PixelAlpha && plan.sbpp == 4);
+    ink_ = inkSource(plan, ink);
+    inkValue_ = ink;
+    // The kernels know the generic rule only, not the rule of a source with
+    // the target's colour masks and its alpha on top.
+    const bool served = plan.pixelRule == PixelRule::Generic && (plan.dbpp != 2 || contiguousChannels(plan.df));
+    inkFn_ = served ? choosePath(kInkPaths, formatsOf(dst_->format), activePathLevel()) : copy_ink;
 }
 
 } // namespace pelgra

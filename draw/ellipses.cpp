@@ -51,7 +51,7 @@ public:
         if (!clip_.contains(px, py))
             return;
         if (opaque_)
-            storePixel(pixelAddress(dst_, px, py), dst_->format->BytesPerPixel, pixel_);
+            storePixel(pixelAddress(dst_, px, py), pixelWidth(dst_), pixel_);
         else
             putColor(dst_, px, py, color_);
     }
@@ -147,7 +147,7 @@ int circleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) 
         return result;
     if (!lockSurface(dst))
         return -1;
-    runPath(kCircleOutlinePaths, formatsOf(dst->format), dst, x, y, rad, color);
+    runPath<kCircleOutlinePaths>(formatsOf(dst->format), dst, x, y, rad, color);
     unlockSurface(dst);
     return 0;
 }
@@ -202,7 +202,7 @@ int filledCircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 c
     int result;
     if (settledCircle(dst, x, y, rad, color, result))
         return result;
-    return runPath(kFilledCirclePaths, Formats::Any, dst, x, y, rad, color);
+    return runPath<kFilledCirclePaths>(Formats::Any, dst, x, y, rad, color);
 }
 
 int filledCircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
@@ -215,7 +215,7 @@ int filledEllipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 r
     int result;
     if (settledEllipse(dst, x, y, rx, ry, color, result))
         return result;
-    return runPath(kFilledEllipsePaths, Formats::Any, dst, x, y, rx, ry, color);
+    return runPath<kFilledEllipsePaths>(Formats::Any, dst, x, y, rx, ry, color);
 }
 
 int filledEllipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept

@@ -7,12 +7,6 @@ namespace pelgra {
 
 // ---- Scalar kernels ----------------------------------------------------------------
 
-void fill_rect_8(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src)
-{
-    for (; rows > 0; --rows, p += pitch)
-        std::memset(p, int(src.pixel & 0xFF), std::size_t(count));
-}
-
 bool hugeFill(uint8_t *, std::ptrdiff_t, int32_t count, int32_t, const FillSource &src)
 {
     return int64_t(count) * src.bpp >= (int64_t(1) << 20);
@@ -78,7 +72,7 @@ void blend_rect_pal8(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t ro
 // ---- The span writer -----------------------------------------------------------------
 
 SpanWriter::SpanWriter(SDL_Surface *dst, Uint32 color)
-    : pixels_(static_cast<uint8_t *>(dst->pixels)), pitch_(dst->pitch), bpp_(dst->format->BytesPerPixel), clip_(dst),
+    : pixels_(static_cast<uint8_t *>(dst->pixels)), pitch_(dst->pitch), bpp_(pixelWidth(dst)), clip_(dst),
       alpha_(color & 0xFF)
 {
     const Uint32 pixel = mapColor(dst, color);

@@ -109,7 +109,7 @@ void translucentWalk(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32
 
 void walk_line(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel)
 {
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     const auto [major, minor, n, m] = opaqueSteps(dst, x1, y1, x2, y2);
     Uint8 *p = pixelAddress(dst, x1, y1);
     int32_t e = 0;
@@ -197,7 +197,7 @@ int lineColor(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint
     if (!lockSurface(dst))
         return -1;
     if ((color & 0xFF) == 0xFF)
-        runPath(kLineWalkPaths, formatsOf(dst->format), dst, x1, y1, x2, y2, mapColor(dst, color));
+        runPath<kLineWalkPaths>(formatsOf(dst->format), dst, x1, y1, x2, y2, mapColor(dst, color));
     else
         translucentWalk(dst, x1, y1, x2, y2, color);
     unlockSurface(dst);
@@ -234,7 +234,7 @@ int aalineColorInt(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2,
         return -1;
     putColor(dst, x1, y1, color);
     const int32_t xdir = xe >= xs ? 1 : -1;
-    runPath(kAalineWalkPaths, formatsOf(dst->format), dst, xs, ys, dx, dy, xdir, color);
+    runPath<kAalineWalkPaths>(formatsOf(dst->format), dst, xs, ys, dx, dy, xdir, color);
     if (drawSecond)
         putColor(dst, x2, y2, color);
     unlockSurface(dst);

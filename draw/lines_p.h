@@ -30,7 +30,7 @@ struct OpaqueSteps {
 inline OpaqueSteps opaqueSteps(const SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     const int32_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
-    const std::ptrdiff_t stepX = std::ptrdiff_t(sign(x2 - x1)) * dst->format->BytesPerPixel;
+    const std::ptrdiff_t stepX = std::ptrdiff_t(sign(x2 - x1)) * pixelWidth(dst);
     const std::ptrdiff_t stepY = std::ptrdiff_t(sign(y2 - y1)) * dst->pitch;
     const bool xMajor = adx >= ady;
     return {xMajor ? stepX : stepY, xMajor ? stepY : stepX, (xMajor ? adx : ady) + 1, (xMajor ? ady : adx) + 1};

@@ -10,7 +10,7 @@ void putPixelAlpha(SDL_Surface *dst, int32_t x, int32_t y, Uint32 pixel, Uint8 a
     if (!ClipBounds(dst).contains(x, y))
         return;
     const SDL_PixelFormat *fmt = dst->format;
-    const int bpp = fmt->BytesPerPixel;
+    const int bpp = pixelWidth(fmt);
     if (bpp < 1 || bpp > 4)
         return;
     Uint8 *p = pixelAddress(dst, x, y);
@@ -36,7 +36,7 @@ namespace {
 void storeClipped(SDL_Surface *dst, int32_t x, int32_t y, Uint32 pixel)
 {
     if (ClipBounds(dst).contains(x, y))
-        storePixel(pixelAddress(dst, x, y), dst->format->BytesPerPixel, pixel);
+        storePixel(pixelAddress(dst, x, y), pixelWidth(dst), pixel);
 }
 
 } // namespace
@@ -98,7 +98,7 @@ int fastPixelColorNolock(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 pixel) noe
 
 int fastPixelColorNolockNoclip(SDL_Surface *dst, Sint16 x, Sint16 y, Uint32 pixel) noexcept
 {
-    storePixel(pixelAddress(dst, x, y), dst->format->BytesPerPixel, pixel);
+    storePixel(pixelAddress(dst, x, y), pixelWidth(dst), pixel);
     return 0;
 }
 

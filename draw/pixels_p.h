@@ -124,7 +124,7 @@ inline Uint32 blendChannel(Uint32 d, Uint32 s, Uint32 a)
 class Blender {
 public:
     Blender(const SDL_PixelFormat *fmt, Uint32 pixel)
-        : fmt_(fmt), bpp_(fmt->BytesPerPixel)
+        : fmt_(fmt), bpp_(pixelWidth(fmt))
     {
         const Uint32 masks[4] = {fmt->Rmask, fmt->Gmask, fmt->Bmask, fmt->Amask};
         const Uint8 shifts[4] = {fmt->Rshift, fmt->Gshift, fmt->Bshift, fmt->Ashift};

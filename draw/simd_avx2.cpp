@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
-// AVX2 kernels of the spans and boxes, 32 bytes a step; shorter rests go to
-// the SSE2 kernels, and fills shorter than 32 bytes take two smaller stores.
+// AVX2 kernels of the spans and boxes and of glyph ink, 32 bytes a step;
+// shorter rests go to the SSE2 kernels, and fills shorter than 32 bytes take
+// two smaller stores.
 // Compiled with -mavx2 and called only when the CPU has AVX2 (see
 // simd_p.h on what this file may include).
 #include "draw/simd_p.h"
@@ -135,6 +136,81 @@ void blend_rect_16_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t
         if (rest > 0)
             blend_rect_16_sse2(q, 0, rest, 1, src, alpha);
     }
+}
+
+// ---- Glyph ink ------------------------------------------------------------------
+
+namespace {
+
+// Eight pixels by the ink rule of simd_p.h, as the SSE2 kernel does four.
+// Unpacking and packing both work within 128-bit halves, so the pixels
+// come back in their places.
+template <bool Opaque>
+inline __m256i inkPixels(__m256i d, __m256i s, const __m256i (&k)[6])
+{
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi8(1);
+    __m256i out;
+    if (Opaque) {
+        // The low byte is s where s >= d, else s + 1: the ink plus
+        // min(d - s, 1), which cannot carry; bit 24 where d - s >= 2.
+        const __m256i neg = _mm256_subs_epu8(d, k[0]);
+        const __m256i spill = _mm256_slli_epi32(_mm256_min_epu8(_mm256_subs_epu8(neg, one), k[3]), 24);
+        const __m256i ink = _mm256_add_epi8(_mm256_or_si256(k[0], _mm256_and_si256(d, k[2])), _mm256_min_epu8(neg, k[5]));
+        out = _mm256_or_si256(ink, spill);
+    } else {
+        const __m256i pos = _mm256_subs_epu8(k[0], d), neg = _mm256_subs_epu8(d, k[0]);
+        const __m256i a = k[4], round = _mm256_set1_epi16(255);
+        const __m256i upLo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pos, zero), a), round), 8);
+        const __m256i upHi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pos, zero), a), round), 8);
+        const __m256i downLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(neg, zero), a), 8);
+        const __m256i downHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(neg, zero), a), 8);
+        const __m256i down = _mm256_packus_epi16(downLo, downHi);
+        const __m256i low = _mm256_sub_epi8(_mm256_add_epi8(d, _mm256_packus_epi16(upLo, upHi)), down);
+        const __m256i spill = _mm256_slli_epi32(_mm256_min_epu8(down, k[3]), 24);
+        out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(low, k[1]), _mm256_and_si256(d, k[2])), spill);
+    }
+    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(s, zero));
+}
+
+template <bool Opaque>
+void inkRows(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst, std::ptrdiff_t dpitch,
+             int32_t count, int32_t rows)
+{
+    // The ink, the colour bits, the kept bits, the spilling byte, alpha,
+    // and 1 in each colour byte.
+    const __m256i k[6] = {_mm256_set1_epi32(int(ink.pixel)), _mm256_set1_epi32(int(ink.colour)),
+                          _mm256_set1_epi32(int(ink.keep)), _mm256_set1_epi32(ink.spill != 0 ? 1 : 0),
+                          _mm256_set1_epi16(short(ink.alpha)), _mm256_set1_epi32(int(ink.colour & 0x01010101))};
+    const auto step = [&k](const uint8_t *s, uint8_t *d) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d));
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), inkPixels<Opaque>(dv, sv, k));
+    };
+    // Rows of one step, the built-in font's glyphs, in a loop of their own;
+    // the columns left over go to the SSE2 kernel at the end, all rows at
+    // once.
+    const int32_t whole = count / 8;
+    if (whole == 1) {
+        for (int32_t r = 0; r < rows; ++r)
+            step(src + r * spitch, dst + r * dpitch);
+    } else {
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t i = 0; i < whole; ++i)
+                step(src + r * spitch + i * 32, dst + r * dpitch + i * 32);
+    }
+    if (count % 8 != 0)
+        copy_ink_8888_sse2(ink, src + whole * 32, spitch, dst + whole * 32, dpitch, count % 8, rows);
+}
+
+} // namespace
+
+void copy_ink_8888_avx2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                        std::ptrdiff_t dpitch, int32_t count, int32_t rows)
+{
+    if (ink.alpha == 255)
+        inkRows<true>(ink, src, spitch, dst, dpitch, count, rows);
+    else if (ink.alpha != 0)
+        inkRows<false>(ink, src, spitch, dst, dpitch, count, rows);
 }
 
 } // namespace pelgra

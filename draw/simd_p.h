@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
-// The row kernels of the span and box paths (spans_p.h has their tables):
-// what they take, and the SSE2 and AVX2 kernels.
+// The row kernels of the span and box paths (spans_p.h has their tables)
+// and of glyph ink (blit_p.h): what they take, and the SSE2 and AVX2
+// kernels.
 //
 // This header holds declarations and plain structs only, no inline code:
 // simd_avx2.cpp is compiled for AVX2 and includes it, and an inline function
@@ -75,6 +76,58 @@ void blend_rect_16_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t
                         uint32_t alpha);
 void blend_rect_16_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                         uint32_t alpha);
+
+// ---- Glyph ink ------------------------------------------------------------------
+
+namespace blitrules {
+struct Plan;
+}
+
+// What the ink kernels copy: a source whose pixels are 0 (transparent) or
+// one ink value with per-pixel alpha, 4 bytes a pixel, by the rule of the
+// per-pixel alpha blit (draw/blit.cpp): each colour channel of the target,
+// widened to 8 bits (its bits on top), d, becomes d + (((s - d) * alpha +
+// 255) >> 8) in unsigned 32-bit arithmetic, so where s < d bit 24 is set;
+// it lands in a 32-bit pixel (at its bit 24) from the channel of the lowest
+// byte, and beyond the 16 bits of a 16-bit one. Here a channel's low byte is
+// computed apart from that bit: with m = s - d >= 0 it is d + ((m * alpha +
+// 255) >> 8); with m = d - s > 0 it is d - ((m * alpha) >> 8), and bit 24
+// is set exactly when that difference is not 0 (floor((255 - m * alpha) /
+// 256) = -floor(m * alpha / 256)). Both products fit 16-bit lanes (at most
+// 255 * 255 + 255). At alpha 255 they are m and m - 1 (m >= 1): the low
+// byte is s, or s + 1 where d > s.
+struct InkSource {
+    const blitrules::Plan *plan; // the copy's rules, for the reference
+    uint32_t alpha;  // the ink's alpha: 0 draws nothing
+    // 32-bit targets of whole-byte channels:
+    uint32_t pixel;  // the ink's colour channels at the target's bytes
+    uint32_t colour; // the target's colour channel bits
+    uint32_t keep;   // the target bits kept under ink: its alpha byte
+    uint32_t spill;  // 1 << 24 when the lowest byte holds a colour channel
+    // 16-bit targets of channels of contiguous bits, R, G, B: each channel
+    // is (d & mask) >> shift << loss widened, and (v >> loss) << shift
+    // narrowed again; the ink's 8-bit values; the bits kept (alpha).
+    uint16_t mask16[3];
+    uint8_t shift16[3], loss16[3];
+    uint16_t ink16[3];
+    uint16_t keep16;
+};
+
+// Ink kernels copy count pixels (count >= 1) of each of rows rows from src
+// (spitch bytes apart) onto dst (dpitch bytes apart). The 8888 kernels
+// serve 32-bit targets of whole-byte channels, the 16 kernels 16-bit ones
+// of small contiguous channels. The scalar ones (fast_glyphs.cpp) also take
+// the SIMD kernels' rests.
+void copy_ink_16(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                 std::ptrdiff_t dpitch, int32_t count, int32_t rows);
+void copy_ink_16_sse2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                      std::ptrdiff_t dpitch, int32_t count, int32_t rows);
+void copy_ink_8888(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                   std::ptrdiff_t dpitch, int32_t count, int32_t rows);
+void copy_ink_8888_sse2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                        std::ptrdiff_t dpitch, int32_t count, int32_t rows);
+void copy_ink_8888_avx2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                        std::ptrdiff_t dpitch, int32_t count, int32_t rows);
 
 } // namespace pelgra
 

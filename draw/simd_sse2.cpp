@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
-// SSE2 kernels of the spans and boxes (the x86-64 baseline): 16 bytes a
-// step, the rest of each row left to the scalar kernels.
+// SSE2 kernels of the spans and boxes and of glyph ink (the x86-64
+// baseline): 16 bytes a step, the rest of each row left to the scalar
+// kernels.
 #include "draw/simd_p.h"
 
 #if defined(__SSE2__)
@@ -144,6 +145,151 @@ void blend_rect_16_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t
             blend16Sse2<3>(q, rest, src.b16, alpha);
         blend_rect_16(q, 0, rest, 1, src, alpha);
     }
+}
+
+// ---- Glyph ink ------------------------------------------------------------------
+
+namespace {
+
+// Four pixels by the ink rule of simd_p.h: up and down are the two
+// differences of the low bytes, of which one is 0.
+template <bool Opaque>
+inline __m128i inkPixels(__m128i d, __m128i s, const __m128i (&k)[6])
+{
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    __m128i out;
+    if (Opaque) {
+        // The low byte is s where s >= d, else s + 1: the ink plus
+        // min(d - s, 1), which cannot carry; bit 24 where d - s >= 2.
+        const __m128i neg = _mm_subs_epu8(d, k[0]);
+        const __m128i spill = _mm_slli_epi32(_mm_min_epu8(_mm_subs_epu8(neg, one), k[3]), 24);
+        const __m128i ink = _mm_add_epi8(_mm_or_si128(k[0], _mm_and_si128(d, k[2])), _mm_min_epu8(neg, k[5]));
+        out = _mm_or_si128(ink, spill);
+    } else {
+        const __m128i pos = _mm_subs_epu8(k[0], d), neg = _mm_subs_epu8(d, k[0]);
+        const __m128i a = k[4], round = _mm_set1_epi16(255);
+        const __m128i upLo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pos, zero), a), round), 8);
+        const __m128i upHi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pos, zero), a), round), 8);
+        const __m128i downLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(neg, zero), a), 8);
+        const __m128i downHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(neg, zero), a), 8);
+        const __m128i down = _mm_packus_epi16(downLo, downHi);
+        const __m128i low = _mm_sub_epi8(_mm_add_epi8(d, _mm_packus_epi16(upLo, upHi)), down);
+        const __m128i spill = _mm_slli_epi32(_mm_min_epu8(down, k[3]), 24);
+        out = _mm_or_si128(_mm_or_si128(_mm_and_si128(low, k[1]), _mm_and_si128(d, k[2])), spill);
+    }
+    const __m128i background = _mm_cmpeq_epi32(s, zero);
+    return _mm_or_si128(_mm_and_si128(background, d), _mm_andnot_si128(background, out));
+}
+
+template <bool Opaque>
+void inkRows(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst, std::ptrdiff_t dpitch,
+             int32_t count, int32_t rows)
+{
+    // The ink, the colour bits, the kept bits, the spilling byte, alpha,
+    // and 1 in each colour byte.
+    const __m128i k[6] = {_mm_set1_epi32(int(ink.pixel)), _mm_set1_epi32(int(ink.colour)),
+                          _mm_set1_epi32(int(ink.keep)), _mm_set1_epi32(ink.spill != 0 ? 1 : 0),
+                          _mm_set1_epi16(short(ink.alpha)), _mm_set1_epi32(int(ink.colour & 0x01010101))};
+    // The columns left over go to the scalar kernel at the end, all rows at
+    // once.
+    const int32_t whole = count / 4;
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t *s = src + r * spitch;
+        uint8_t *d = dst + r * dpitch;
+        for (int32_t i = 0; i < whole; ++i, s += 16, d += 16) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), inkPixels<Opaque>(dv, sv, k));
+        }
+    }
+    if (count % 4 != 0)
+        copy_ink_8888(ink, src + whole * 16, spitch, dst + whole * 16, dpitch, count % 4, rows);
+}
+
+} // namespace
+
+void copy_ink_8888_sse2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                        std::ptrdiff_t dpitch, int32_t count, int32_t rows)
+{
+    if (ink.alpha == 255)
+        inkRows<true>(ink, src, spitch, dst, dpitch, count, rows);
+    else if (ink.alpha != 0)
+        inkRows<false>(ink, src, spitch, dst, dpitch, count, rows);
+}
+
+namespace {
+
+// The 16-bit kernel's constants: per channel its mask, shift and loss
+// counts and the ink's 8-bit value; alpha and the bits kept.
+struct Ink16Lanes {
+    __m128i mask[3], shift[3], loss[3], ink[3];
+    __m128i alpha, keep;
+};
+
+// Eight 16-bit pixels: each channel widened to 8 bits in 16-bit lanes,
+// blended by the rule of simd_p.h, narrowed again.
+template <bool Opaque>
+inline __m128i inkPixels16(__m128i d, __m128i background, const Ink16Lanes &k)
+{
+    const __m128i round = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+    __m128i out = _mm_and_si128(d, k.keep);
+    for (int c = 0; c < 3; ++c) {
+        const __m128i dc = _mm_sll_epi16(_mm_srl_epi16(_mm_and_si128(d, k.mask[c]), k.shift[c]), k.loss[c]);
+        const __m128i neg = _mm_subs_epu16(dc, k.ink[c]);
+        __m128i low;
+        if (Opaque) {
+            low = _mm_add_epi16(k.ink[c], _mm_min_epi16(neg, one));
+        } else {
+            const __m128i pos = _mm_subs_epu16(k.ink[c], dc);
+            const __m128i up = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(pos, k.alpha), round), 8);
+            low = _mm_sub_epi16(_mm_add_epi16(dc, up), _mm_srli_epi16(_mm_mullo_epi16(neg, k.alpha), 8));
+        }
+        out = _mm_or_si128(out, _mm_sll_epi16(_mm_srl_epi16(low, k.loss[c]), k.shift[c]));
+    }
+    return _mm_or_si128(_mm_and_si128(background, d), _mm_andnot_si128(background, out));
+}
+
+template <bool Opaque>
+void inkRows16(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst, std::ptrdiff_t dpitch,
+               int32_t count, int32_t rows)
+{
+    Ink16Lanes k;
+    for (int c = 0; c < 3; ++c) {
+        k.mask[c] = _mm_set1_epi16(short(ink.mask16[c]));
+        k.shift[c] = _mm_cvtsi32_si128(ink.shift16[c]);
+        k.loss[c] = _mm_cvtsi32_si128(ink.loss16[c]);
+        k.ink[c] = _mm_set1_epi16(short(ink.ink16[c]));
+    }
+    k.alpha = _mm_set1_epi16(short(ink.alpha));
+    k.keep = _mm_set1_epi16(short(ink.keep16));
+    const __m128i zero = _mm_setzero_si128();
+    // Source pixels are 4 bytes, target pixels 2: two source loads a step,
+    // their background masks packed to 16 bits.
+    const int32_t whole = count / 8;
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t *s = src + r * spitch;
+        uint8_t *d = dst + r * dpitch;
+        for (int32_t i = 0; i < whole; ++i, s += 32, d += 16) {
+            const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16));
+            const __m128i background = _mm_packs_epi32(_mm_cmpeq_epi32(s0, zero), _mm_cmpeq_epi32(s1, zero));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), inkPixels16<Opaque>(dv, background, k));
+        }
+    }
+    if (count % 8 != 0)
+        copy_ink_16(ink, src + whole * 32, spitch, dst + whole * 16, dpitch, count % 8, rows);
+}
+
+} // namespace
+
+void copy_ink_16_sse2(const InkSource &ink, const uint8_t *src, std::ptrdiff_t spitch, uint8_t *dst,
+                      std::ptrdiff_t dpitch, int32_t count, int32_t rows)
+{
+    if (ink.alpha == 255)
+        inkRows16<true>(ink, src, spitch, dst, dpitch, count, rows);
+    else if (ink.alpha != 0)
+        inkRows16<false>(ink, src, spitch, dst, dpitch, count, rows);
 }
 
 } // namespace pelgra

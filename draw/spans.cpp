@@ -10,13 +10,38 @@ namespace pelgra {
 
 // ---- Reference kernels ---------------------------------------------------------
 
+namespace {
+
+// One row of count pixels, each width in a loop of its own.
+void storeRow(uint8_t *p, int bpp, Uint32 pixel, int32_t count)
+{
+    switch (bpp) {
+    case 1: std::memset(p, int(pixel & 0xFF), std::size_t(count)); break;
+    case 2:
+        for (int32_t i = 0; i < count; ++i, p += 2)
+            store16(p, Uint16(pixel));
+        break;
+    case 3:
+        for (int32_t i = 0; i < count; ++i, p += 3) {
+            p[0] = Uint8(pixel);
+            p[1] = Uint8(pixel >> 8);
+            p[2] = Uint8(pixel >> 16);
+        }
+        break;
+    case 4:
+        for (int32_t i = 0; i < count; ++i, p += 4)
+            store32(p, pixel);
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
 void fill_rect(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src)
 {
-    for (; rows > 0; --rows, p += pitch) {
-        uint8_t *q = p;
-        for (int32_t i = 0; i < count; ++i, q += src.bpp)
-            storePixel(q, src.bpp, src.pixel);
-    }
+    for (; rows > 0; --rows, p += pitch)
+        storeRow(p, src.bpp, src.pixel, count);
 }
 
 void blend_rect(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
@@ -44,6 +69,8 @@ FillSource fillSource(int bpp, Uint32 pixel)
 BlendSource blendSource(const SDL_PixelFormat *fmt, Uint32 pixel)
 {
     BlendSource s{fmt, pixel, channelBits(fmt), {}};
+    if (fmt->BytesPerPixel != 2)
+        return s;
     const Uint32 masks[4] = {fmt->Rmask, fmt->Gmask, fmt->Bmask, fmt->Amask};
     const Uint8 shifts[4] = {fmt->Rshift, fmt->Gshift, fmt->Bshift, fmt->Ashift};
     s.b16.channels = fmt->Amask != 0 ? 4 : 3;
@@ -58,22 +85,21 @@ BlendSource blendSource(const SDL_PixelFormat *fmt, Uint32 pixel)
 void storeRect(SDL_Surface *dst, int32_t x, int32_t y, int32_t count, int32_t rows, Uint32 pixel)
 {
     PELGRA_ASSERT(count >= 1 && rows >= 1);
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     // Rows that fill the whole pitch follow each other without a gap.
     if (rows > 1 && x == 0 && count == dst->w && int64_t(dst->pitch) == int64_t(count) * bpp &&
         int64_t(count) * rows <= INT32_MAX) {
         count *= rows;
         rows = 1;
     }
-    runPath(kFillPaths, formatsOf(dst->format), pixelAddress(dst, x, y), dst->pitch, count, rows,
-            fillSource(bpp, pixel));
+    runPath<kFillPaths>(widthClass(bpp), pixelAddress(dst, x, y), dst->pitch, count, rows, fillSource(bpp, pixel));
 }
 
 void blendRect(SDL_Surface *dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Uint32 pixel, Uint8 alpha)
 {
     if (x1 > x2 || y1 > y2)
         return;
-    runPath(kBlendPaths, formatsOf(dst->format), pixelAddress(dst, x1, y1), dst->pitch, x2 - x1 + 1, y2 - y1 + 1,
+    runPath<kBlendPaths>(formatsOf(dst->format), pixelAddress(dst, x1, y1), dst->pitch, x2 - x1 + 1, y2 - y1 + 1,
             blendSource(dst->format, pixel), alpha);
 }
 
@@ -170,7 +196,7 @@ int vlineColor(SDL_Surface *dst, Sint16 x, Sint16 y1, Sint16 y2, Uint32 color) n
     const Uint32 pixel = mapColor(dst, color);
     if (!lockSurface(dst))
         return -1;
-    const int bpp = dst->format->BytesPerPixel;
+    const int bpp = pixelWidth(dst);
     Uint8 *p = pixelAddress(dst, x, ya);
     for (int32_t y = ya; y <= yb; ++y, p += dst->pitch)
         storePixel(p, bpp, pixel);

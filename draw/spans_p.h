@@ -52,9 +52,8 @@ BlendSource blendSource(const SDL_PixelFormat *fmt, Uint32 pixel);
 void fill_rect(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
 void blend_rect(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                 uint32_t alpha);
-// Scalar kernels (fast_spans.cpp): 8-bit fills by memset; palette blends
-// that blend each index met once per call.
-void fill_rect_8(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
+// Scalar kernels (fast_spans.cpp): palette blends that blend each index
+// met once per call. (The reference already fills 8-bit rows by memset.)
 void blend_rect_pal8(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                      uint32_t alpha);
 
@@ -78,10 +77,11 @@ inline constexpr PathRow<FillFn> kFillPaths[] = {
     {Formats::Pixels16 | Formats::Pixels32, PathLevel::Avx2, fill_rect_avx2},
     {Formats::Pixels16 | Formats::Pixels32, PathLevel::Sse2, fill_rect_sse2},
 #endif
-    {Formats::Pixels8, PathLevel::Scalar, fill_rect_8},
     {Formats::Any, PathLevel::Reference, fill_rect},
 };
 static_assert(endsWithReference(kFillPaths));
+// Fills are made for every span, so they are keyed by the pixel width.
+static_assert(keyedByWidth(kFillPaths));
 
 inline constexpr PathRow<BlendFn> kBlendPaths[] = {
 #if PELGRA_X86_SIMD

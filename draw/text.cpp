@@ -6,7 +6,9 @@
 // copy with SDL 1.2.15's blit rules (draw/blit_p.h), not by SDL_UpperBlit:
 // the ink is blended by the colour's alpha as that blit blends it, and the
 // target is left alone under the background (bar palette targets, which
-// that blit maps again through its 3-3-2 table even there).
+// that blit maps again through its 3-3-2 table even there). As a glyph
+// holds nothing but 0 and the colour, it is copied as ink
+// (SurfaceCopier::copyInk), whose kernels give those bytes faster.
 // The cache keeps one surface per character code, in the colour of its last
 // complete rendering; a glyph is rendered again only for another colour or
 // when no rendering of it has completed yet, and a font change frees the
@@ -25,14 +27,23 @@
 // Font sizes are not checked when the font is set. A glyph width or height
 // of 0 or less makes every glyph empty: nothing is made or drawn and the
 // result is 0. A glyph side above kMaxGlyphSide cannot be held by an SDL 1.2
-// surface, whose pitch is 16 bits: a visible character of such a font gives
-// -1, as a failed surface would, without asking SDL for one.
+// surface, whose pitch is 16 bits, and a glyph of more than kMaxGlyphBytes
+// is refused as the transforms refuse such surfaces: a visible character of
+// such a font gives -1, as a failed surface would, without asking SDL for
+// one.
+//
+// Nothing is drawn on surfaces of fewer than 8 bits per pixel (see
+// pixelWidth): the result is 0, before a glyph is made or copied.
 //
 // The text family (text/) draws through GlyphPen: glyphs from the same
 // cache, copied by the same rules, an enlarged glyph each font pixel
 // repeated as a square.
 //
-// The font and the cache are process-wide and unguarded.
+// The font and the cache are process-wide; everything that reads or
+// changes them holds fontLock (FontHold), a string or a text call for its
+// whole length, so that it is drawn in one font.
+#include <pthread.h>
+
 #include "draw/blit_p.h"
 #include "draw/pixels_p.h"
 #include "draw/text_p.h"
@@ -43,6 +54,9 @@ namespace {
 // Widest 32-bit row whose pitch fits 16 bits; as many rows as that stay
 // below 2^31 bytes, so a glyph surface's size fits SDL's int arithmetic.
 constexpr int kMaxGlyphSide = 16383;
+// The most pixel bytes of one glyph surface: 256 MiB, as for the surfaces
+// the transforms make (8192 x 8192 pixels, or 16383 x 4096).
+constexpr int64_t kMaxGlyphBytes = int64_t(256) << 20;
 
 struct Font {
     const Uint8 *bitmap = builtinFont8x8;
@@ -58,8 +72,16 @@ struct Glyph {
     bool rendered = false; // a surface just made holds no pixels yet
 };
 
+// Statically initialised, so that no constructor and no guard of the C++
+// runtime is needed for it.
+constinit pthread_mutex_t fontLock = PTHREAD_MUTEX_INITIALIZER;
 constinit Font font;
 constinit Glyph glyphCache[256];
+
+FontMetrics metricsOf(const Font &f)
+{
+    return FontMetrics{f.glyphWidth, f.glyphHeight, f.bitmap == builtinFont8x8};
+}
 
 // a + b on 16 bits, wrapping, for any int b.
 Sint16 add16(Sint16 a, int b)
@@ -97,7 +119,7 @@ bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
 SDL_Surface *cachedGlyph(Uint8 code, Uint32 color)
 {
     const int w = font.glyphWidth, h = font.glyphHeight;
-    if (w > kMaxGlyphSide || h > kMaxGlyphSide)
+    if (w > kMaxGlyphSide || h > kMaxGlyphSide || int64_t(w) * 4 * h > kMaxGlyphBytes)
         return nullptr;
     Glyph &glyph = glyphCache[code];
     if (glyph.surface == nullptr) {
@@ -129,20 +151,30 @@ int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, U
     if (glyph == nullptr)
         return -1;
     const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    return copier.copy(glyph, from, x, y);
+    return copier.copyInk(glyph, from, x, y, color);
 }
 
 } // namespace
 
+FontHold::FontHold() { pthread_mutex_lock(&fontLock); }
+
+FontHold::~FontHold() { pthread_mutex_unlock(&fontLock); }
+
 FontMetrics currentFontMetrics()
 {
-    return FontMetrics{font.glyphWidth, font.glyphHeight, font.bitmap == builtinFont8x8};
+    const FontHold hold;
+    return metricsOf(font);
 }
 
-GlyphPen::GlyphPen(SDL_Surface *dst) : dst_(dst), font_(currentFontMetrics())
+GlyphPen::GlyphPen(SDL_Surface *dst) : dst_(dst), font_(metricsOf(pelgra::font))
 {
     // The copies lock the target themselves; a target that cannot be
-    // locked is found here, before anything is drawn.
+    // locked, or one of packed pixels, is found here, before anything is
+    // drawn.
+    if (pixelWidth(dst) == 0) {
+        ready_ = false;
+        return;
+    }
     if (SDL_MUSTLOCK(dst)) {
         ready_ = SDL_LockSurface(dst) == 0;
         if (ready_)
@@ -163,7 +195,7 @@ int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, co
     if (glyph == nullptr)
         return -1;
     const SDL_Rect from{0, 0, Uint16(w), Uint16(h)};
-    return copier_.copyScaled(glyph, from, x, y, scale, clip);
+    return copier_.copyScaled(glyph, from, x, y, scale, clip, &color);
 }
 
 } // namespace pelgra
@@ -174,6 +206,9 @@ extern "C" {
 
 int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) noexcept
 {
+    if (pixelWidth(dst) == 0)
+        return 0;
+    const FontHold hold;
     SurfaceCopier copier(dst);
     return drawCharacter(copier, dst, x, y, Uint8(c), color);
 }
@@ -185,6 +220,9 @@ int characterRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint8 r, Uint8 g
 
 int stringColor(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint32 color) noexcept
 {
+    if (pixelWidth(dst) == 0)
+        return 0;
+    const FontHold hold;
     int result = 0;
     uint32_t pen = uint32_t(int32_t(x));
     SurfaceCopier copier(dst);
@@ -202,6 +240,7 @@ int stringRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint8 r, Uin
 
 void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) noexcept
 {
+    const FontHold hold;
     if (fontdata != nullptr) {
         font.bitmap = static_cast<const Uint8 *>(fontdata);
         font.glyphWidth = cw;

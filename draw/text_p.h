@@ -15,6 +15,19 @@ namespace pelgra {
 // significant bit leftmost (font8x8.cpp, generated).
 extern const Uint8 builtinFont8x8[2048];
 
+// ---- The lock of the font and the glyph cache -------------------------------
+
+// Holds the font and the glyph cache for as long as it lives: text drawn,
+// and fonts set, on other threads wait meanwhile. Not reentrant: a holder
+// calls nothing that takes it again.
+class FontHold {
+public:
+    FontHold();
+    ~FontHold();
+    FontHold(const FontHold &) = delete;
+    FontHold &operator=(const FontHold &) = delete;
+};
+
 // ---- For the text family (text/) ------------------------------------------
 
 struct FontMetrics {
@@ -23,17 +36,20 @@ struct FontMetrics {
     bool builtin = false; // the built-in code page 437 font
 };
 
+// The current font's metrics (takes the lock for the moment).
 FontMetrics currentFontMetrics();
 
 // Draws glyphs of the current font onto one target, through the glyph
-// cache, for the time of one call.
+// cache, for the time of one call; it holds the font all that time, so
+// that every glyph of the call comes from one font.
 class GlyphPen {
 public:
     explicit GlyphPen(SDL_Surface *dst);
     GlyphPen(const GlyphPen &) = delete;
     GlyphPen &operator=(const GlyphPen &) = delete;
 
-    // False when the target must be locked and cannot be.
+    // False when the target must be locked and cannot be, or has fewer
+    // than 8 bits per pixel.
     bool ready() const { return ready_; }
     const FontMetrics &font() const { return font_; }
 
@@ -46,6 +62,7 @@ public:
 
 private:
     SDL_Surface *dst_;
+    FontHold hold_;
     FontMetrics font_;
     SurfaceCopier copier_{dst_};
     bool ready_ = true;

@@ -18,6 +18,11 @@
 // pieces' results are not examined. A pattern with run-length acceleration
 // is copied by the rules of the same pattern without it (SDL's run-length
 // alpha blits round otherwise and clear the target's alpha).
+//
+// Nothing is drawn on targets of fewer than 8 bits per pixel (see
+// pixelWidth): after the argument checks the result is 0, before the
+// intersection buffer or the copy is reached. Nor is anything drawn from
+// such a pattern: the copy refuses its pieces.
 #include "draw/blit_p.h"
 #include "draw/polygons_p.h"
 
@@ -86,6 +91,8 @@ int _texturedHLine(SDL_Surface *dst, Sint16 x1, Sint16 x2, Sint16 y, SDL_Surface
 {
     if (!patternUsable(pattern))
         return -1;
+    if (pixelWidth(dst) == 0)
+        return 0;
     SurfaceCopier copier(dst);
     return texturedSpan(copier, dst, x1, x2, y, pattern, offsetX, offsetY);
 }
@@ -94,8 +101,10 @@ int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n,
 {
     if (n < 3 || !patternUsable(pattern))
         return -1;
-    Sint32 *intersections = prepareIntersections(n);
-    if (intersections == nullptr)
+    if (pixelWidth(dst) == 0)
+        return 0;
+    const Intersections intersections(n);
+    if (intersections.get() == nullptr)
         return -1;
     int32_t minx = vx[0], maxx = vx[0], miny = vy[0], maxy = vy[0];
     for (int i = 1; i < n; ++i) {
@@ -112,7 +121,7 @@ int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n,
     const SDL_Rect &clip = dst->clip_rect;
     const int32_t top = clip.y, bottom = wrap16(int32_t(clip.y) + clip.h - 1);
     SurfaceCopier copier(dst);
-    return fillScanlines(vx, vy, n, intersections, top, bottom, [&](Sint16 left, Sint16 right, Sint16 y) {
+    return fillScanlines(vx, vy, n, intersections.get(), top, bottom, [&](Sint16 left, Sint16 right, Sint16 y) {
         return texturedSpan(copier, dst, left, right, y, pattern, offsetX, offsetY);
     });
 }

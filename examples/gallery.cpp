@@ -29,7 +29,7 @@ constexpr int kHeaderH = 16;
 constexpr int kFooterH = 14;
 constexpr int kTitleH = 60;
 constexpr int kGridTop = kMargin + kTitleH;
-constexpr int kRows = 6;
+constexpr int kRows = 7;
 constexpr int kStripTop = kGridTop + kRows * (kPanelH + kGap);
 constexpr int kStripH = 156;
 constexpr int kWidth = 2 * kMargin + kColumns * kPanelW + (kColumns - 1) * kGap;
@@ -755,6 +755,28 @@ void panelConvolution(SDL_Surface *s, const Area &a)
             SDL_FreeSurface(t);
 }
 
+// The filter panel's picture turned about its lower left corner in steps
+// of 25 degrees, anti-aliased, fanning out over the checks; the pivot is
+// marked.
+void panelTransform(SDL_Surface *s, const Area &a)
+{
+    checkerboard(s, a, 10);
+    SDL_Surface *card = makeFilterSource(72, 44);
+    if (card == nullptr)
+        return;
+    const double px = a.x + 70.0, py = a.y + a.h - 16.0;
+    for (int k = 0; k < 4; ++k) {
+        // The card's lower left corner on the pivot, then the turn about it.
+        double place[6], turn[6], m[6];
+        pelgra_matrix_translate(place, px, py - 44.0);
+        pelgra_matrix_rotate(turn, 75.0 - 25.0 * k, px, py);
+        pelgra_matrix_compose(m, place, turn);
+        pelgra_transform(card, nullptr, s, m, PELGRA_FILTER_BILINEAR, PELGRA_BLEND_OVER | PELGRA_TRANSFORM_ANTIALIAS);
+    }
+    aacircleColor(s, Sint16(px), Sint16(py), 3, rgba(kWhite));
+    SDL_FreeSurface(card);
+}
+
 // ---- The depth strip ------------------------------------------------------
 
 // The same small scene, drawn onto a surface of any depth.
@@ -872,6 +894,8 @@ const Panel kPanels[] = {
     {"Quarter turns, flips", "pelgra_rotate90 _flip", panelTurns, 1},
     {"Convolution, edges", "pelgra_convolve _sobel", panelConvolution, 1},
     {"Text: UTF-8 in boxes", "pelgra_text_box", panelUtf8Text, 1},
+
+    {"Turned about a pivot", "pelgra_transform", panelTransform, 1},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "filters/convolve_p.h"
+#include "filters/convolve_simd_p.h"
 #include "pelgra_image.h"
 
 namespace pelgra {
@@ -20,12 +20,34 @@ struct WindowRows {
     int32_t at(int j, int32_t x, int offset) const { return row[j][std::ptrdiff_t(x) * step + offset]; }
 };
 
+// The fast path's run of `count` interior columns from x on, written from
+// out on; how many it did.
+template <class Fast>
+int32_t runFast(Fast &fast, const WindowRows &r, int rows, Uint8 *out, int32_t x, int32_t count)
+{
+    if (fast.fn == nullptr)
+        return 0;
+    for (int j = 0; j < rows; ++j)
+        fast.row.rows[j] = r.row[j];
+    fast.row.out = out;
+    fast.row.from = x;
+    fast.row.count = count;
+    return fast.fn(fast.row);
+}
+
 struct ConvolutionRule {
     const Convolution &k;
+    ConvolveFast fast;
 
     int left() const { return (k.kw - 1) / 2; }
+    int right() const { return k.kw - 1 - left(); }
     int top() const { return (k.kh - 1) / 2; }
     int rows() const { return k.kh; }
+
+    int32_t fastRun(const WindowRows &r, Uint8 *out, int32_t x, int32_t count)
+    {
+        return runFast(fast, r, k.kh, out, x, count);
+    }
 
     Uint8 operator()(const WindowRows &r, int32_t x, int32_t w, int offset) const
     {
@@ -46,9 +68,17 @@ struct ConvolutionRule {
 };
 
 struct SobelRule {
+    SobelFast fast;
+
     int left() const { return 1; }
+    int right() const { return 1; }
     int top() const { return 1; }
     int rows() const { return 3; }
+
+    int32_t fastRun(const WindowRows &r, Uint8 *out, int32_t x, int32_t count)
+    {
+        return runFast(fast, r, 3, out, x, count);
+    }
 
     Uint8 operator()(const WindowRows &r, int32_t x, int32_t w, int offset) const
     {
@@ -89,7 +119,7 @@ private:
 };
 
 template <class Rule>
-int runWindows(const BytePlane &src, const BytePlane &dst, const Window &win, const Rule &rule, bool inPlace)
+int runWindows(const BytePlane &src, const BytePlane &dst, const Window &win, Rule &rule, bool inPlace)
 {
     if (win.x0 >= win.x1 || win.y0 >= win.y1)
         return 0;
@@ -114,9 +144,18 @@ int runWindows(const BytePlane &src, const BytePlane &dst, const Window &win, co
         Uint8 *out = inPlace ? scratch.out() : target;
         if (inPlace)
             std::memcpy(out, target, outBytes);
-        for (int32_t x = win.x0; x < win.x1; ++x)
+        // Columns whose windows need no clamping may go to the fast path.
+        const int32_t a = win.x0 > rule.left() ? win.x0 : rule.left();
+        const int32_t b = win.x1 < win.w - rule.right() ? win.x1 : win.w - rule.right();
+        const int32_t done = a < b ? rule.fastRun(rows, out + std::ptrdiff_t(a - win.x0) * dst.step, a, b - a) : 0;
+        for (int32_t x = win.x0; x < win.x1; ++x) {
+            if (x == a && done > 0)
+                x += done;
+            if (x >= win.x1)
+                break;
             for (int c = 0; c < dst.channels; ++c)
                 out[std::ptrdiff_t(x - win.x0) * dst.step + dst.offset[c]] = rule(rows, x, win.w, src.offset[c]);
+        }
         if (inPlace) {
             if (top > 0)
                 std::memcpy(scratch.slot(y), src.base + std::ptrdiff_t(y) * src.pitch, rowBytes);
@@ -266,12 +305,16 @@ int surfacePass(SDL_Surface *src, SDL_Surface *dst, Run run)
 
 int convolvePlane(const BytePlane &src, const BytePlane &dst, const Window &win, const Convolution &k, bool inPlace)
 {
-    return runWindows(src, dst, win, ConvolutionRule{k}, inPlace);
+    ConvolutionRule rule{k, {}};
+    prepareConvolveFast(dst, k, rule.fast);
+    return runWindows(src, dst, win, rule, inPlace);
 }
 
 int sobelPlane(const BytePlane &src, const BytePlane &dst, const Window &win, bool inPlace)
 {
-    return runWindows(src, dst, win, SobelRule{}, inPlace);
+    SobelRule rule{};
+    prepareSobelFast(dst, rule.fast);
+    return runWindows(src, dst, win, rule, inPlace);
 }
 
 } // namespace pelgra

@@ -72,7 +72,7 @@ unsigned fastTwoSource(TwoSourceFilter f, const unsigned char *a, const unsigned
                        unsigned length)
 {
     const bool stream = length >= filterStreamBytes && disjoint(a, dest, length) && disjoint(b, dest, length);
-    return unsigned(runPath(kTwoSourcePaths, Formats::Any, f, a, b, dest, length, stream));
+    return unsigned(runPath<kTwoSourcePaths>(Formats::Any, f, a, b, dest, length, stream));
 }
 
 unsigned fastOneSource(OneSourceFilter f, const unsigned char *a, unsigned char *dest, unsigned length,
@@ -81,10 +81,10 @@ unsigned fastOneSource(OneSourceFilter f, const unsigned char *a, unsigned char 
     const bool stream = length >= filterStreamBytes && disjoint(a, dest, length);
     // Too short for a step of any kernel, the line is not worth studying.
     if (f != kFilterNormalizeLinear || length < 16)
-        return unsigned(runPath(kOneSourcePaths, Formats::Any, f, a, dest, length, c, stream));
+        return unsigned(runPath<kOneSourcePaths>(Formats::Any, f, a, dest, length, c, stream));
     FilterConstants constants = c;
     straighten(constants);
-    return unsigned(runPath(kOneSourcePaths, Formats::Any, f, a, dest, length, constants, stream));
+    return unsigned(runPath<kOneSourcePaths>(Formats::Any, f, a, dest, length, constants, stream));
 }
 
 } // namespace pelgra

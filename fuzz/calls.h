@@ -430,56 +430,46 @@ Pie pie(A &a)
 
 template <class A> using CurveCall = bool (*)(SDL_Surface *s, A &a);
 
+// The rows of the circle and ellipse forms, one template per signature.
+template <class A, auto Draw>
+bool circleCall(SDL_Surface *s, A &a)
+{
+    const Round k = round(a);
+    return Draw(s, k.p.x, k.p.y, k.r1, k.c) == k.circle;
+}
+template <class A, auto Draw>
+bool circleRgbaCall(SDL_Surface *s, A &a)
+{
+    const Round k = round(a);
+    return Draw(s, k.p.x, k.p.y, k.r1, k.cr, k.cg, k.cb, k.ca) == k.circle;
+}
+template <class A, auto Draw>
+bool ellipseCall(SDL_Surface *s, A &a)
+{
+    const Round k = round(a);
+    return Draw(s, k.p.x, k.p.y, k.r1, k.r2, k.c) == k.ellipse;
+}
+template <class A, auto Draw>
+bool ellipseRgbaCall(SDL_Surface *s, A &a)
+{
+    const Round k = round(a);
+    return Draw(s, k.p.x, k.p.y, k.r1, k.r2, k.cr, k.cg, k.cb, k.ca) == k.ellipse;
+}
+
 template <class A>
 inline constexpr CurveCall<A> kCurveCalls[] = {
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return circleColor(s, k.p.x, k.p.y, k.r1, k.c) == k.circle;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return circleRGBA(s, k.p.x, k.p.y, k.r1, k.cr, k.cg, k.cb, k.ca) == k.circle;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return ellipseColor(s, k.p.x, k.p.y, k.r1, k.r2, k.c) == k.ellipse;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return ellipseRGBA(s, k.p.x, k.p.y, k.r1, k.r2, k.cr, k.cg, k.cb, k.ca) == k.ellipse;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return filledCircleColor(s, k.p.x, k.p.y, k.r1, k.c) == k.circle;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return filledCircleRGBA(s, k.p.x, k.p.y, k.r1, k.cr, k.cg, k.cb, k.ca) == k.circle;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return filledEllipseColor(s, k.p.x, k.p.y, k.r1, k.r2, k.c) == k.ellipse;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return filledEllipseRGBA(s, k.p.x, k.p.y, k.r1, k.r2, k.cr, k.cg, k.cb, k.ca) == k.ellipse;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return aaellipseColor(s, k.p.x, k.p.y, k.r1, k.r2, k.c) == k.ellipse;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return aaellipseRGBA(s, k.p.x, k.p.y, k.r1, k.r2, k.cr, k.cg, k.cb, k.ca) == k.ellipse;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return aacircleColor(s, k.p.x, k.p.y, k.r1, k.c) == k.circle;
-    },
-    [](SDL_Surface *s, A &a) {
-        const Round k = round(a);
-        return aacircleRGBA(s, k.p.x, k.p.y, k.r1, k.cr, k.cg, k.cb, k.ca) == k.circle;
-    },
+    circleCall<A, circleColor>,
+    circleRgbaCall<A, circleRGBA>,
+    ellipseCall<A, ellipseColor>,
+    ellipseRgbaCall<A, ellipseRGBA>,
+    circleCall<A, filledCircleColor>,
+    circleRgbaCall<A, filledCircleRGBA>,
+    ellipseCall<A, filledEllipseColor>,
+    ellipseRgbaCall<A, filledEllipseRGBA>,
+    ellipseCall<A, aaellipseColor>,
+    ellipseRgbaCall<A, aaellipseRGBA>,
+    circleCall<A, aacircleColor>,
+    circleRgbaCall<A, aacircleRGBA>,
     [](SDL_Surface *s, A &a) {
         const Pie p = pie(a);
         const Round &k = p.k;

@@ -73,12 +73,18 @@ Canvas::Canvas(Input &in)
 {
     const Uint8 f = in.u8();
     bpp_ = 1 + (f & 3);
+    depth_ = 8 * bpp_;
+    // One 8-bit canvas in eight is packed instead, 1, 2 or 4 bits a pixel.
+    if (bpp_ == 1 && f >= 0xE0) {
+        static const int packed[] = {1, 2, 4, 1};
+        depth_ = packed[(f >> 3) & 3];
+    }
     const bool mustLock = (f & 4) != 0;
     const Masks m = bpp_ == 1 ? Masks{0, 0, 0, 0} : decodeMasks(in, bpp_, (f >> 3) & 3);
     const bool large = in.u8() >= 0xF0;
     w_ = 1 + in.below(large ? 512 : 48);
     h_ = 1 + in.below(large ? 512 : 48);
-    pitch_ = w_ * bpp_ + in.below(8);
+    pitch_ = (w_ * depth_ + 7) / 8 + in.below(8);
     const uint64_t seed = in.u64();
 
     lead_ = mustLock || !PGFUZZ_ASAN ? kGuard : 0;
@@ -87,7 +93,7 @@ Canvas::Canvas(Input &in)
     if (block_ == nullptr)
         return;
     pgcalls::fill(block_, blockSize_, seed);
-    surface_ = SDL_CreateRGBSurfaceFrom(block_ + lead_, w_, h_, 8 * bpp_, pitch_, m.r, m.g, m.b, m.a);
+    surface_ = SDL_CreateRGBSurfaceFrom(block_ + lead_, w_, h_, depth_, pitch_, m.r, m.g, m.b, m.a);
     if (surface_ == nullptr)
         return;
     if (bpp_ == 1) {
@@ -130,12 +136,13 @@ Canvas::~Canvas()
 
 void Canvas::fail(const char *target, int call, const char *what, long at) const
 {
-    std::fprintf(stderr, "%s, call %d: %s (byte %ld; %dx%d, %d bytes per pixel, pitch %d, clip %d,%d %dx%d)\n",
-                 target, call, what, at, w_, h_, bpp_, pitch_, clip_.x, clip_.y, clip_.w, clip_.h);
+    std::fprintf(stderr, "%s, call %d: %s (byte %ld; %dx%d, %d bits per pixel, pitch %d, clip %d,%d %dx%d)\n",
+                 target, call, what, at, w_, h_, depth_, pitch_, clip_.x, clip_.y, clip_.w, clip_.h);
     std::abort();
 }
 
-void Canvas::check(const char *target, int call) const { compare(target, call, false); }
+// Nothing is drawn on a packed canvas: no byte of it may change.
+void Canvas::check(const char *target, int call) const { compare(target, call, depth_ < 8); }
 
 void Canvas::checkUntouched(const char *target, int call) const { compare(target, call, true); }
 
@@ -156,7 +163,10 @@ void Canvas::compare(const char *target, int call, bool wholeSurface) const
             std::size_t i = from;
             while (block_[i] == snap_[i])
                 ++i;
-            fail(target, call, wholeSurface ? "byte of a surface only read changed" : "byte outside the clip rectangle changed",
+            fail(target, call,
+                 depth_ < 8     ? "byte of a packed surface changed"
+                 : wholeSurface ? "byte of a surface only read changed"
+                                : "byte outside the clip rectangle changed",
                  long(i) - long(lead_));
         }
     };

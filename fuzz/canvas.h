@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Zlib
 // The surface a drawing fuzz target draws on, decoded from the front of
 // the input: 1 to 4 bytes per pixel with common or random channel masks
-// (random palettes at 8 bits), up to 512 x 512 pixels, slack after each
-// row, a lock check (tests/support/lockcheck.h: SDL_MUSTLOCK holds and a
-// write made without the lock lands in the guard before the rows), random starting
+// (random palettes at 8 bits), or 1, 2 or 4 bits per pixel packed into
+// bytes (on which nothing may change), up to 512 x 512 pixels, slack after
+// each row, a lock check (tests/support/lockcheck.h: SDL_MUSTLOCK holds and
+// a write made without the lock lands in the guard before the rows), random starting
 // bytes and a clip rectangle set through SDL_SetClipRect. The rows sit
 // between guard bytes; under AddressSanitizer the last row ends the heap
 // block, so that a write past it is caught at once.
@@ -51,7 +52,7 @@ private:
     unsigned char *block_ = nullptr;
     std::size_t blockSize_ = 0, lead_ = 0;
     void *pixelsAtRest_ = nullptr;
-    int w_ = 0, h_ = 0, bpp_ = 0, pitch_ = 0;
+    int w_ = 0, h_ = 0, bpp_ = 0, depth_ = 0, pitch_ = 0;
     SDL_Rect clip_{};
     std::vector<unsigned char> snap_;
     std::vector<SDL_Color> palette_;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Zlib
 // The image calls on two fenced surfaces of any format (a source and a
 // target, each with slack, guard bytes, a lock offset and a clip
-// rectangle): scaling with any filter number, quarter turns and flips
+// rectangle): affine transforms through valid and hostile matrices with
+// any filter and flags, the matrix helpers on any numbers, scaling with
+// any filter number, quarter turns and flips
 // (undone again, which must give the source back byte for byte),
 // convolution and Sobel of surfaces in place, and of byte images on
 // exact-size buffers, in place and beside (which must agree). After each
@@ -16,6 +18,7 @@
 #include "calls.h"
 #include "canvas.h"
 #include "pelgra_image.h"
+#include "pelgra_vector.h"
 
 namespace {
 
@@ -48,8 +51,9 @@ void roundTrip(int call, SDL_Surface *src, SDL_Surface *there, bool swaps, SDL_S
                int arg)
 {
     if (there == nullptr) {
-        // Only sizes no surface can hold are refused.
-        if (src->w <= 16383 && src->h <= 16383)
+        // Only sizes no surface can hold, and packed pixels (fewer than 8
+        // bits a pixel), are refused.
+        if (src->w <= 16383 && src->h <= 16383 && src->format->BitsPerPixel >= 8)
             fail(call, "turn or flip of a valid source refused");
         return;
     }
@@ -103,15 +107,66 @@ void bytes(int call, pgfuzz::Input &in, bool sobel)
     std::free(dst);
 }
 
+// A matrix: a turn, scale and shift built by the helpers (valid), or six
+// doubles of any value.
+bool matrixOf(pgfuzz::Input &in, double m[6])
+{
+    if (in.below(4) == 0) {
+        for (int i = 0; i < 6; ++i)
+            m[i] = in.real();
+        return false;
+    }
+    double r[6], s[6];
+    const double angle = double(Sint16(in.u16())) / 16.0;
+    const double sx = double(1 + in.below(256)) / 32.0, sy = double(1 + in.below(256)) / 32.0;
+    if (pelgra_matrix_rotate(r, angle, double(in.below(600)) - 50, double(in.below(600)) - 50) != 0 ||
+        pelgra_matrix_scale(s, in.below(2) ? sx : -sx, sy) != 0 || pelgra_matrix_compose(m, s, r) != 0)
+        fail(0, "matrix helper refused finite arguments");
+    m[2] += double(Sint16(in.u16())) / 8.0;
+    m[5] += double(Sint16(in.u16())) / 8.0;
+    return true;
+}
+
+void transform(int n, pgfuzz::Input &in, SDL_Surface *src, SDL_Surface *dst)
+{
+    double m[6];
+    const bool valid = matrixOf(in, m);
+    const int filter = in.below(8) == 0 ? int(in.u32()) : in.below(3);
+    const int flags = in.below(8) == 0 ? int(in.u32()) : in.below(5) | (in.below(2) ? PELGRA_TRANSFORM_ANTIALIAS : 0);
+    SDL_Rect part{in.x(), in.y(), in.u16(), in.u16()};
+    const bool whole = in.below(3) == 0;
+    const int r = pelgra_transform(src, whole ? nullptr : &part, dst, m, filter, flags);
+    if (r != 0 && r != -1)
+        fail(n, "transform result");
+    const bool known = filter >= 0 && filter <= 2 && (flags & ~0x1FF) == 0 && (flags & 0xFF) <= 4;
+    // Packed pixels (fewer than 8 bits a pixel) are refused.
+    const bool packed = src->format->BitsPerPixel < 8 || dst->format->BitsPerPixel < 8;
+    if (valid && known && !packed && r != 0)
+        fail(n, "transform of valid arguments refused");
+    // The helpers on any numbers: finite results or a refusal.
+    double out[6];
+    const double a = in.real(), b = in.real(), c = in.real();
+    const int results[] = {pelgra_matrix_invert(out, m), pelgra_matrix_rotate(out, a, b, c),
+                           pelgra_matrix_scale(out, a, b), pelgra_matrix_translate(out, b, c),
+                           pelgra_matrix_compose(out, m, m)};
+    for (const int h : results)
+        if (h != 0 && h != -1)
+            fail(n, "matrix helper result");
+}
+
 void call(int n, pgfuzz::Input &in, pgfuzz::Canvas &source, pgfuzz::Canvas &target)
 {
     SDL_Surface *src = source.surface(), *dst = target.surface();
-    switch (in.below(7)) {
+    switch (in.below(9)) {
+    case 7:
+    case 8: transform(n, in, src, dst); break;
     case 0:
     case 1: {
         const int filter = in.below(16) == 0 ? int(in.u32()) : in.below(8);
         const int r = pelgra_scale(src, dst, filter);
-        if (r != (filter >= 0 && filter <= 7 ? 0 : -1))
+        // Packed pixels (fewer than 8 bits a pixel) are refused.
+        const bool packed = src->format->BitsPerPixel < 8 || dst->format->BitsPerPixel < 8;
+        if (r != (filter >= 0 && filter <= 7 && !packed ? 0 : -1))
             fail(n, "scale result");
         break;
     }

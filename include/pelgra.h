@@ -15,6 +15,7 @@
 #include "pelgra_pacing.h"
 #include "pelgra_text.h"
 #include "pelgra_transform.h"
+#include "pelgra_vector.h"
 
 /* ---- Version ------------------------------------------------------------ */
 

@@ -1,19 +1,19 @@
 /* SPDX-License-Identifier: Zlib */
 /* Pelgra Image: lossless quarter turns and flips, resampling into a
- * surface of any size, and convolution and edge filters.
+ * surface of any size, affine transforms into a ready surface, and
+ * convolution and edge filters.
  *
  * Conventions shared by every function below:
  * - Surfaces may have any SDL 1.2 format of 1 to 4 bytes per pixel, with a
  *   palette at 8 bits; packed formats below 8 bits per pixel are refused.
- * - Colour channels are read at 8 bits each: a channel of fewer bits is
- *   widened by repeating its bits (5-bit 31 reads as 255), one of more bits
- *   keeps its top 8; a missing alpha channel reads as 255. They are stored
- *   back rounded to the nearest value the channel holds, so a pixel that
- *   is read and stored comes back unchanged. A palette pixel reads as its
- *   colour (black for an index past the palette's end, alpha 255); a
- *   colour stored into an 8-bit surface becomes the index of the nearest
- *   colour of its palette (least squared RGB distance, the lowest such
- *   index).
+ * - Pixels are read as straight colours of 8-bit channels and written as
+ *   the compositing of pelgra_vector.h writes them: a channel of fewer bits
+ *   widens by repeating its bits (5-bit 31 reads as 255), a missing alpha
+ *   reads as 255 and a palette pixel as its colour (black for an index past
+ *   the palette's end); stored channels are rounded to their own precision
+ *   (so a pixel read and stored comes back unchanged), an 8-bit target gets
+ *   the nearest entry of its palette, and bits that no channel covers keep
+ *   their values.
  * - Functions that write into a caller's surface lock it (and the source)
  *   once, only when SDL_MUSTLOCK holds, and write only inside its clip
  *   rectangle. They return 0, or -1 with nothing written: NULL or
@@ -30,6 +30,7 @@
 
 #include "SDL.h"
 #include "pelgra_api.h"
+#include "pelgra_vector.h"
 
 PELGRA_BEGIN_DECLS
 
@@ -50,7 +51,7 @@ PELGRA_API SDL_Surface *pelgra_flip(SDL_Surface *src, int horizontal, int vertic
 
 /* ---- Scaling ------------------------------------------------------------- */
 
-/* Filters of pelgra_scale (and, up to BICUBIC, of the transform). */
+/* Filters of pelgra_scale (and, up to BICUBIC, of pelgra_transform). */
 enum {
     PELGRA_FILTER_NEAREST = 0,        /* the source pixel under each centre */
     PELGRA_FILTER_BILINEAR = 1,       /* linear in each direction */
@@ -77,6 +78,50 @@ enum {
  * least 1, repeating pixels, then scales that bilinearly to dst. src and
  * dst must be different surfaces whose pixels do not overlap, else -1. */
 PELGRA_API int pelgra_scale(SDL_Surface *src, SDL_Surface *dst, int filter) PELGRA_NOEXCEPT;
+
+/* ---- Affine transforms --------------------------------------------------- */
+
+/* A matrix {a, b, c, d, e, f} maps the point (x, y) to (a x + b y + c,
+ * d x + e y + f). The helpers below write one into m (or out) and return
+ * 0, or -1 leaving it alone for a NULL pointer or an argument or result
+ * that is not finite. Their values are the same on every system: angles
+ * are turned into sines and cosines without the C library's functions,
+ * and whole multiples of 90 degrees are exact. */
+PELGRA_API int pelgra_matrix_identity(double m[6]) PELGRA_NOEXCEPT;
+PELGRA_API int pelgra_matrix_translate(double m[6], double tx, double ty) PELGRA_NOEXCEPT;
+PELGRA_API int pelgra_matrix_scale(double m[6], double sx, double sy) PELGRA_NOEXCEPT;
+/* A turn by degrees about the pivot (cx, cy), counter-clockwise as
+ * displayed for positive angles (rows growing downward), as
+ * rotozoomSurface and pelgra_rotate90 turn. */
+PELGRA_API int pelgra_matrix_rotate(double m[6], double degrees, double cx, double cy) PELGRA_NOEXCEPT;
+/* The map that applies first and then second; out may be either of them. */
+PELGRA_API int pelgra_matrix_compose(double out[6], const double first[6], const double second[6]) PELGRA_NOEXCEPT;
+/* The inverse map; -1 also for a matrix whose determinant is 0. out may
+ * be m. */
+PELGRA_API int pelgra_matrix_invert(double out[6], const double m[6]) PELGRA_NOEXCEPT;
+
+/* Flags of pelgra_transform: a PELGRA_BLEND_* mode of pelgra_vector.h in
+ * the low byte (OVER when 0), with anti-aliased edges as an option. */
+#define PELGRA_TRANSFORM_BLEND_MASK 0xFF
+#define PELGRA_TRANSFORM_ANTIALIAS 0x100
+
+/* Draws the srcrect part of src (NULL: all of it; clipped to src) into dst
+ * through matrix, which maps srcrect's own coordinates (its top-left
+ * corner at (0, 0), pixel (i, j) the square [i, i+1) x [j, j+1)) to dst's.
+ * Each dst pixel whose centre maps inside the part is drawn with the
+ * colour there, by filter PELGRA_FILTER_NEAREST, _BILINEAR (8-bit
+ * fractions, rounded) or _BICUBIC (Catmull-Rom, weights of 14 bits), which
+ * read only pixels of the part, its edges repeating; others are left
+ * alone. With PELGRA_TRANSFORM_ANTIALIAS, each pixel is drawn with the
+ * area of its square that the transformed part covers as coverage (0..255,
+ * rounded), the colour taken at its centre (the part's edges repeating
+ * beyond it). Colours blend as pelgra_vector.h says, straight alpha; src's
+ * colour key, when set, reads as transparent. dst's clip rectangle is
+ * respected; nothing is allocated. Returns 0, or -1 with nothing drawn:
+ * NULL or unsupported surfaces, src and dst sharing pixels, a matrix with
+ * a NaN, an infinity or a determinant of 0, an unknown filter or flag, a
+ * failed lock. */
+PELGRA_API int pelgra_transform(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, const double matrix[6], int filter, int flags) PELGRA_NOEXCEPT;
 
 /* ---- Convolution and edges ----------------------------------------------- */
 

@@ -16,7 +16,10 @@
  * Glyphs are drawn exactly as characterColor draws them, from the same
  * glyph cache; an enlarged glyph repeats each font pixel as a square. Text
  * locks the target once per call when SDL_MUSTLOCK holds. The font and the
- * glyph cache are process-wide, as for the specified text. */
+ * glyph cache are process-wide, as for the specified text, and held for the
+ * whole of a call: calls and font changes may run on several threads at
+ * once, each call drawn in one font; one surface must not be drawn on from
+ * two threads at once. */
 #ifndef PELGRA_TEXT_H
 #define PELGRA_TEXT_H
 
@@ -53,8 +56,9 @@ PELGRA_API int pelgra_text_box_size(const char *utf8, int width, int flags, int 
  * each line below the last and starting at x; no wrapping. color is a
  * packed 0xRRGGBBAA colour, blended by its alpha as characterColor blends
  * it; clipped to the clip rectangle. Returns 0, or -1 with nothing drawn for
- * a NULL argument or a failed lock, or -1 when a glyph could not be made
- * (the others are drawn). */
+ * a NULL argument, a failed lock or a target of fewer than 8 bits per pixel
+ * (packed pixels), or -1 when a glyph could not be made (the others are
+ * drawn). */
 PELGRA_API int pelgra_text(SDL_Surface *dst, int x, int y, const char *utf8, Uint32 color) PELGRA_NOEXCEPT;
 
 /* Draws utf8 inside *box: lines broken at "\n" and wrapped at spaces to
@@ -63,7 +67,8 @@ PELGRA_API int pelgra_text(SDL_Surface *dst, int x, int y, const char *utf8, Uin
  * glyph), each line aligned and the block of lines placed by the flags
  * (centring rounds toward the left and top), clipped to the box and to the
  * clip rectangle. Returns 0, or -1 with nothing drawn for a NULL argument,
- * bad flags or a failed lock, or -1 when a glyph could not be made. */
+ * bad flags, a failed lock or a packed target (as pelgra_text), or -1 when
+ * a glyph could not be made. */
 PELGRA_API int pelgra_text_box(SDL_Surface *dst, const SDL_Rect *box, const char *utf8, Uint32 color,
                                int flags) PELGRA_NOEXCEPT;
 

@@ -7,7 +7,10 @@
  *   NULL. They never change src. 32- and 8-bit sources are read as they
  *   are; other depths are first blitted (SDL's colour key and alpha rules
  *   apply) into a temporary 32-bit copy with masks 0x000000FF, 0x0000FF00,
- *   0x00FF0000, 0xFF000000, freed before returning.
+ *   0x00FF0000, 0xFF000000, freed before returning. So are sources of 1,
+ *   2 or 4 bits per pixel: SDL's blit reads their packed pixels through
+ *   the palette, and where it cannot (classic SDL 1.2 has no blit from 2-
+ *   and 4-bit surfaces) the result is NULL.
  * - A 32-bit result has the masks of the source read, its four bytes are
  *   treated alike, and it gets SDL_SetAlpha(SDL_SRCALPHA, 255). An 8-bit
  *   result gets the source's palette and SDL_SetColorKey(SDL_SRCCOLORKEY |
@@ -29,7 +32,9 @@
  *   caller made: both surfaces must have 32 (RGBA) or 8 (Y) bits per pixel,
  *   and the caller holds src's lock if it needs one. They read only inside
  *   src and write only the dst->w x dst->h pixels of dst, unless noted.
- * - Nothing here keeps state; calls on different surfaces may run at once. */
+ * - Nothing here keeps state; calls on different surfaces may run at once.
+ *   One surface must not be used by two threads at once: the source read
+ *   is locked (SDL's lock count is not guarded) and may be blitted. */
 #ifndef PELGRA_TRANSFORM_H
 #define PELGRA_TRANSFORM_H
 

@@ -70,6 +70,11 @@ class HeaderError(Exception):
     pass
 
 
+# Gaps in the documentation: reported, and fatal only with --strict, so
+# that a header being written does not stop the build.
+WARNINGS = []
+
+
 # ---------------------------------------------------------------------------
 # Reading a header
 
@@ -198,7 +203,8 @@ def parse_statement(stmt, where):
         return Decl("type", anonymous.group(1), stmt.strip())
     m = re.search(r"}\s*([A-Za-z_][A-Za-z0-9_]*)\s*;$", flat) or \
         re.match(r"(?:typedef\s+)?(?:enum|struct|union)\s+([A-Za-z_][A-Za-z0-9_]*)", flat) or \
-        re.search(r"([A-Za-z_][A-Za-z0-9_]*)\s*;$", flat)
+        re.search(r"\(\s*\*\s*([A-Za-z_][A-Za-z0-9_]*)\s*\)", flat) or \
+        re.search(r"([A-Za-z_][A-Za-z0-9_]*)[^A-Za-z0-9_]*;$", flat)
     if not m:
         raise HeaderError(f"line {where}: cannot read the declaration: {flat}")
     return Decl("type", m.group(1), stmt.strip())
@@ -260,7 +266,7 @@ def read_header(path):
         decls = declarations(code, line)
         if not sections[-1].intro:
             names = ", ".join(d.name for d in decls)
-            raise HeaderError(f"line {line}: {names} has no comment directly above it")
+            WARNINGS.append(f"{header}: line {line}: {names} has no comment directly above it")
         sections[-1].groups.append(Group([], decls))
     sections = [s for s in sections if s.groups or s.intro]
     page = os.path.splitext(header)[0]
@@ -565,6 +571,7 @@ def main():
     ap.add_argument("--html-dir", help="write the HTML reference here")
     ap.add_argument("--gallery", help="picture shown on the HTML index")
     ap.add_argument("--exports", help="directory of the export lists to check the pages against")
+    ap.add_argument("--strict", action="store_true", help="fail on gaps in the documentation")
     args = ap.parse_args()
 
     families = []
@@ -592,12 +599,17 @@ def main():
         if extra:
             problems.append("declared in a public header but not in exports/*.txt: " + ", ".join(extra))
         if problems:
-            sys.exit("\n".join(problems))
-        print(f"{len(all_names)} functions documented in {len(families)} families, as exported")
+            WARNINGS.extend(problems)
+        if not problems:
+            print(f"{len(all_names)} functions documented in {len(families)} families, as exported")
     if args.man_dir:
         write_man(families, args.version, args.man_dir, all_names)
     if args.html_dir:
         write_html(families, args.version, args.html_dir, args.gallery)
+    for w in WARNINGS:
+        print(f"refgen: {w}", file=sys.stderr)
+    if WARNINGS and args.strict:
+        sys.exit(1)
 
 
 if __name__ == "__main__":

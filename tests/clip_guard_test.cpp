@@ -91,6 +91,17 @@ struct Budget {
     long valgrindShare = kValgrindShare;
 };
 
+// Every format drawing serves, then the packed ones it must leave alone.
+const std::vector<Format> &hostileFormats()
+{
+    static const std::vector<Format> formats = [] {
+        std::vector<Format> all = allFormats();
+        all.insert(all.end(), packedFormats().begin(), packedFormats().end());
+        return all;
+    }();
+    return formats;
+}
+
 // The clip rectangles of the surfaces: none, rectangles whose corners lie at
 // the values where faults hide, rectangles near the surface, empty ones
 // anywhere, and one column or one or two rows at an edge.
@@ -121,8 +132,9 @@ void setClip(FencedSurface &s, Rng &rng, int w, int h)
     SDL_SetClipRect(s, &r);
 }
 
-// Draws the budget's calls on each of its fenced surfaces, of every format,
-// that must be locked or not, of random sizes, slack and clip rectangles. Each call runs at every level, from the same bytes and
+// Draws the budget's calls on each of its fenced surfaces, of every format
+// (packed ones too), that must be locked or not, of random sizes, slack and
+// clip rectangles. Each call runs at every level, from the same bytes and
 // the same arguments (the generator is replayed), and leaves no lock held.
 template <class Call>
 void hammer(const char *family, uint64_t seed, Call call, Budget budget = {})
@@ -134,9 +146,9 @@ void hammer(const char *family, uint64_t seed, Call call, Budget budget = {})
     LevelScope levelReset(pelgra::PathLevel::Reference);
     const std::vector<pelgra::PathLevel> levels = fastLevels();
     Rng rng(seed);
-    const int formats = int(allFormats().size());
+    const int formats = int(hostileFormats().size());
     for (int n = 0; n < casesHere(budget.surfaces, budget.valgrindShare); ++n) {
-        const Format &fmt = allFormats()[std::size_t(n % formats)];
+        const Format &fmt = hostileFormats()[std::size_t(n % formats)];
         const bool mustLock = n / formats % 2 == 1;
         const int w = rng.range(1, 40), h = rng.range(1, 30), slack = rng.range(0, 7);
         FencedSurface s(fmt, w, h, slack, rng.next(), mustLock);

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: Zlib
 // Bezier curves: the segments of the worked example, the evaluator at and
-// beyond its ends and against the Bernstein form, bad input and the
-// steps * n overflow, allocation failures, and locking.
+// beyond its ends, against the Bernstein form and on long curves where its
+// sum underflows, bad input and the steps * n overflow, allocation
+// failures, and locking.
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +84,121 @@ TEST(EvaluateBezier, MatchesTheBernsteinForm)
                     << "count " << count << " k " << k << " position " << position;
             }
         }
+    }
+}
+
+namespace {
+
+// The Bernstein sum as the evaluator forms it where nothing underflows:
+// running factors mu^k and (1 - mu)^(N - k), the binomial coefficient folded
+// in by one multiplication and at most two divisions a pass.
+double foldedSum(const double *c, int count, double position)
+{
+    const int last = count - 1;
+    const double mu = position / count;
+    double muk = 1.0, munk = std::pow(1.0 - mu, last), sum = 0.0;
+    for (int k = 0; k <= last; ++k) {
+        double blend = muk * munk;
+        muk *= mu;
+        munk /= 1.0 - mu;
+        for (int m = last, p = k, q = last - k; m > 0; --m) {
+            blend *= m;
+            if (p > 1)
+                blend /= p--;
+            if (q > 1)
+                blend /= q--;
+        }
+        sum += c[k] * blend;
+    }
+    return sum;
+}
+
+} // namespace
+
+// Up to 60 points sampled up to 64 times a point, as curves are drawn,
+// nothing underflows short of the last step (where a position summed to
+// just below n leaves almost nothing of 1 - mu): every value is that sum
+// to the bit, and a drawn curve is the polyline of its samples (with steps
+// a power of two, whose positions reach n exactly).
+TEST(EvaluateBezier, IsTheFoldedSumToTheBitWhereNothingUnderflows)
+{
+    Rng rng(110);
+    for (int trial = 0; trial < 80; ++trial) {
+        const int n = rng.range(1, 60), steps = trial % 8 == 0 ? 64 : rng.range(2, 12);
+        std::vector<double> c(std::size_t(n) + 1);
+        for (double &v : c)
+            v = rng.range(-32768, 32767);
+        double position = 0.0;
+        for (int i = 0; i + 1 < steps * n; ++i) {
+            position += 1.0 / steps;
+            const double want = foldedSum(c.data(), n, position), got = evaluateBezier(c.data(), n, position);
+            ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+                << "n " << n << " position " << position << ": " << want << " vs " << got;
+        }
+    }
+    for (const Format &fmt : {formatNamed("argb8888"), formatNamed("rgb565")}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            const int n = rng.range(3, 40), steps = 1 << rng.range(1, 3);
+            std::vector<Sint16> vx, vy;
+            randomVertices(rng, SDL_Rect{0, 0, 40, 30}, 40, 30, n, false, vx, vy);
+            const std::vector<double> xs(vx.begin(), vx.end()), ys(vy.begin(), vy.end());
+            TestSurface a(fmt, 40, 30, 111), b(fmt, 40, 30, 111);
+            const Uint32 color = trial % 2 ? 0x80C040FF : 0x80C04077;
+            EXPECT_EQ(0, bezierColor(a, vx.data(), vy.data(), n, steps, color));
+            Sint16 px = vx[0], py = vy[0];
+            double position = 0.0;
+            for (int i = 0; i <= steps * n; ++i) {
+                position += 1.0 / steps;
+                const bool end = position >= n;
+                const Sint16 x = Sint16(end ? xs.back() : foldedSum(xs.data(), n, position));
+                const Sint16 y = Sint16(end ? ys.back() : foldedSum(ys.data(), n, position));
+                lineColor(b, px, py, x, y, color);
+                px = x;
+                py = y;
+            }
+            ASSERT_TRUE(samePixels(b, a)) << fmt.name << " n " << n << " steps " << steps;
+        }
+    }
+}
+
+// Long curves, where the folded sum underflows (its first factor vanishes
+// near the end from some 90 points on, the middle terms' folding from some
+// 340): equal control points give that point, and control points k give
+// the line (N / n) position, exactly as the Bernstein form does.
+TEST(EvaluateBezier, LongCurvesKeepTheirValues)
+{
+    for (int n : {88, 109, 200, 340, 400, 1000, 3000, 10000}) {
+        SCOPED_TRACE("n " + std::to_string(n));
+        std::vector<double> equal(std::size_t(n), 20.0), ramp(std::size_t(n), 0.0);
+        for (int k = 0; k < n; ++k)
+            ramp[std::size_t(k)] = k;
+        std::vector<double> positions = {1.0 / 64, 0.5, n / 3.0, n / 2.0, n - 1.5, n - 1.0 / 64, n - 1e-6};
+        for (int i = 1; i < 64; ++i)
+            positions.push_back(n * i / 64.0);
+        if (n == 109)
+            positions.push_back(108.89);
+        for (double p : positions) {
+            EXPECT_NEAR(20.0, evaluateBezier(equal.data(), n, p), 1e-9) << p;
+            EXPECT_NEAR((n - 1) * p / n, evaluateBezier(ramp.data(), n, p), 1e-9 * n) << p;
+        }
+    }
+    // A NaN position gives NaN.
+    double c[] = {1.0, 2.0, 5.0};
+    EXPECT_TRUE(std::isnan(evaluateBezier(c, 3, std::numeric_limits<double>::quiet_NaN())));
+}
+
+// A curve of equal control points stays on them (or, where the sum rounds
+// just below a whole pixel, the pixel before), however many there are.
+TEST(Bezier, EqualControlPointsDrawOnlyThatPoint)
+{
+    for (const auto &[n, steps] : {std::pair{3, 64}, std::pair{109, 16}, std::pair{400, 2},
+                                   std::pair{2000, 2}}) {
+        SCOPED_TRACE("n " + std::to_string(n));
+        TestSurface s(formatNamed("argb8888"), 24, 24, 112);
+        const std::vector<Sint16> v(std::size_t(n), 20);
+        EXPECT_EQ(0, bezierColor(s, v.data(), v.data(), n, steps, 0xFFFFFFFF));
+        for (const auto &[x, y] : s.changedPixels())
+            EXPECT_TRUE(x >= 19 && x <= 20 && y >= 19 && y <= 20) << x << ", " << y;
     }
 }
 

@@ -369,6 +369,9 @@ TEST_F(Text, UnusableGlyphSizesDrawNothingAndAskNothing)
         {0, 8, 0}, {8, 0, 0}, {-1, 8, 0}, {8, -1, 0}, {-7, -7, 0}, {INT_MIN, 8, 0}, {8, INT_MIN, 0},
         // More than an SDL 1.2 surface can hold: as if it could not be made.
         {16384, 1, -1}, {1, 16384, -1}, {INT_MAX, 8, -1}, {8, INT_MAX, -1}, {INT_MAX, INT_MAX, -1},
+        // More than 256 MiB of pixels: refused as the transforms refuse such
+        // surfaces (16383 x 16383 would be 1 GiB a character).
+        {8193, 8192, -1}, {8192, 8193, -1}, {16383, 4097, -1}, {16383, 16383, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
@@ -380,6 +383,17 @@ TEST_F(Text, UnusableGlyphSizesDrawNothingAndAskNothing)
         EXPECT_EQ(c.result, stringColor(s, 4, 4, "\1\1\1", 0xFFFFFFFF));
         EXPECT_EQ(0, interpose.createSurfaceCalls);
         EXPECT_TRUE(s.unchanged());
+    }
+    // Glyphs of exactly 256 MiB are asked for (here SDL is made to refuse
+    // them, so nothing that large is allocated).
+    for (const auto &[w, h] : {std::pair{8192, 8192}, std::pair{16383, 4096}}) {
+        SCOPED_TRACE(::testing::Message() << w << " x " << h);
+        pelgraPrimitivesSetFont(bitmap.data(), w, h);
+        TestSurface s(formatNamed("argb8888"), 16, 16, 51);
+        InterposeScope scope;
+        interpose.failCreateSurfaceAt = 1;
+        EXPECT_EQ(-1, characterColor(s, 0, 0, '\0', 0xFFFFFFFF));
+        EXPECT_EQ(1, interpose.createSurfaceCalls);
     }
     // The widest glyph that fits is still drawn: 16383 x 2, 2048 bytes a row.
     pelgraPrimitivesSetFont(bitmap.data(), 16383, 2);

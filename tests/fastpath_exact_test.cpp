@@ -128,6 +128,7 @@ TEST(FastPathExact, WholeSurfaceFills)
 // that has it.
 TEST(FastPathExact, PathsServeTheirFormats)
 {
+#if PELGRA_X86_SIMD
     using namespace pelgra;
     struct Expect {
         const char *format;
@@ -137,7 +138,7 @@ TEST(FastPathExact, PathsServeTheirFormats)
         AaWalkFn aa;
     };
     const Expect table[] = {
-        {"pal8", {fill_rect, fill_rect_8, fill_rect_8, fill_rect_8},
+        {"pal8", {fill_rect, fill_rect, fill_rect, fill_rect},
          {blend_rect, blend_rect_pal8, blend_rect_pal8, blend_rect_pal8}, walk_line_8, walk_aaline_mapped},
         {"rgb565", {fill_rect, fill_rect, fill_rect_sse2, fill_rect_avx2},
          {blend_rect, blend_rect_16, blend_rect_16_sse2, blend_rect_16_avx2}, walk_line_16, walk_aaline_mapped},
@@ -162,6 +163,9 @@ TEST(FastPathExact, PathsServeTheirFormats)
             EXPECT_EQ(level == 0 ? walk_aaline : e.aa, choosePath(kAalineWalkPaths, formats, l));
         }
     }
+#else
+    GTEST_SKIP() << "the expectations name the x86 kernels";
+#endif
 }
 
 // At the AVX2 level, rows of 1 MiB take the string store, rectangles of

@@ -11,6 +11,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "draw/blit_p.h"
 #include "draw/ellipses_p.h"
 #include "draw/lines_p.h"
 #include "draw/polygons_p.h"
@@ -78,16 +79,17 @@ TEST(PathTables, EveryRowCanBeChosen)
     expectEveryRowReachable("kRotateSmoothPaths", kRotateSmoothPaths);
     expectEveryRowReachable("kTwoSourcePaths", kTwoSourcePaths);
     expectEveryRowReachable("kOneSourcePaths", kOneSourcePaths);
+    expectEveryRowReachable("kInkPaths", kInkPaths);
 }
 
 // A row that would hide a later one is caught.
 TEST(PathTables, AHiddenRowIsFound)
 {
     using namespace pelgra;
-    constexpr PathRow<FillFn> shadowed[] = {
-        {Formats::Pixels32, PathLevel::Sse2, fill_rect_sse2},
-        {Formats::Bytes32, PathLevel::Avx2, fill_rect_avx2},
-        {Formats::Any, PathLevel::Reference, fill_rect},
+    constexpr PathRow<BlendFn> hidden[] = {
+        {Formats::Pixels8 | Formats::Pixels16, PathLevel::Scalar, blend_rect_pal8},
+        {Formats::Pixels8, PathLevel::Scalar, blend_rect_16},
+        {Formats::Any, PathLevel::Reference, blend_rect},
     };
-    EXPECT_NONFATAL_FAILURE(expectEveryRowReachable("shadowed", shadowed), "row 1 is never chosen");
+    EXPECT_NONFATAL_FAILURE(expectEveryRowReachable("hidden", hidden), "row 1 is never chosen");
 }

@@ -279,6 +279,7 @@ TEST(RotateFastPath, WholeRotationsMatchTheReference)
 // rotation's row kernels for sources whose byte offsets fit 32 bits.
 TEST(TransformFastPath, PathsServeTheirCalls)
 {
+#if PELGRA_X86_SIMD
     using namespace pelgra;
     Rng rng(9);
     Image narrow(1, 4, 0, rng), wide(40, 4, 0, rng), target(80, 8, 0, rng);
@@ -322,4 +323,7 @@ TEST(TransformFastPath, PathsServeTheirCalls)
         EXPECT_EQ(rotate_smooth, choosePath(kRotateSmoothPaths, Formats::Any, l, overlapping, target.surface, m));
     }
     SDL_FreeSurface(overlapping);
+#else
+    GTEST_SKIP() << "the expectations name the x86 kernels";
+#endif
 }

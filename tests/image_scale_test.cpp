@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "fastpath_harness.h"
 #include "interpose.h"
 #include "pelgra_image.h"
 #include "surfaces.h"
 #include "transform/scale_p.h"
+#include "transform/trig_p.h"
 #include "transform_testing.h"
 
 using namespace pgtest;
@@ -139,7 +141,7 @@ TEST(Scale, SeparableFiltersAreWithinOneOfTheExactFilter)
                              PELGRA_FILTER_SHARP_BILINEAR}) {
         Rng rng(uint64_t(100 + filter));
         int exact = 0, total = 0;
-        for (int n = 0; n < 60; ++n) {
+        for (long n = 0; n < casesHere(60); ++n) {
             const Sizes z = randomSizes(rng);
             SCOPED_TRACE("filter " + std::to_string(filter) + " case " + std::to_string(n) + ": " + describe(z));
             TestSurface src(kArgb, z.sw, z.sh, rng.next()), dst(kArgb, z.dw, z.dh, rng.next(), mustLock());
@@ -166,7 +168,7 @@ TEST(Scale, SeparableFiltersAreWithinOneOfTheExactFilter)
 TEST(Scale, BoxIsTheRoundedMeanOfTheCoveredArea)
 {
     Rng rng(7);
-    for (int n = 0; n < 80; ++n) {
+    for (long n = 0; n < casesHere(80); ++n) {
         Sizes z = randomSizes(rng);
         // Half the cases shrink by whole factors, where the mean is that of
         // the blocks.
@@ -194,7 +196,7 @@ TEST(Scale, BoxIsTheRoundedMeanOfTheCoveredArea)
     src.setPixel(0, 1, 0x03FF00);
     src.setPixel(1, 1, 0x04FE00);
     ASSERT_EQ(0, pelgra_scale(src, dst, PELGRA_FILTER_BOX));
-    EXPECT_EQ(0x03FF80u, dst.pixel(0, 0));
+    EXPECT_EQ(0x03FF80u, dst.pixel(0, 0) & 0xFFFFFF);
 }
 
 TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
@@ -209,6 +211,7 @@ TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
             // away from the corners it changes only on a flat image.
             if (filter == PELGRA_FILTER_SCALE2X || filter == PELGRA_FILTER_SCALE3X)
                 continue;
+            const std::vector<Uint32> before = pixelsOf(dst);
             ASSERT_EQ(0, pelgra_scale(src, dst, filter));
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < 7; ++x) {
@@ -218,9 +221,9 @@ TEST(Scale, SameSizeCopiesAndWholeFactorsRepeatPixels)
                         ASSERT_TRUE(pal[a].r == pal[b].r && pal[a].g == pal[b].g && pal[a].b == pal[b].b);
                         continue;
                     }
-                    // The bits that no mask covers are stored as 0.
+                    // The bits that no mask covers keep their values.
                     const Uint32 covered = fmt.rmask | fmt.gmask | fmt.bmask | fmt.amask;
-                    ASSERT_EQ(a & covered, b) << x << "," << y;
+                    ASSERT_EQ((a & covered) | (before[std::size_t(y * 7 + x)] & ~covered), b) << x << "," << y;
                 }
         }
     // Sharp bilinear at a whole factor is pixel repetition, as nearest is.

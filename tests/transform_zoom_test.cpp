@@ -197,7 +197,7 @@ TEST(ZoomRGBA, StepsBeyond16Point16AreRefused)
 {
     // Wider than SDL_CreateRGBSurface allows, as SDL_CreateRGBSurfaceFrom
     // makes them. A source more than 32767 (8 bits: 65535) times the
-    // target's width has no 16.16 step.
+    // target's width has no 16.16 step, with or without interpolation.
     if (!makesWideSurfaces())
         GTEST_SKIP() << "SDL here makes no surface 16384 pixels wide or wider";
     struct Case {
@@ -207,8 +207,8 @@ TEST(ZoomRGBA, StepsBeyond16Point16AreRefused)
         int result;
     };
     const Case cases[] = {
-        {"argb8888", 32767, 0, 0},  {"argb8888", 32768, 0, -1}, {"argb8888", 32768, 1, 0},
-        {"argb8888", 32769, 1, -1}, {"pal8", 65535, 0, 0},      {"pal8", 65536, 0, -1},
+        {"argb8888", 32767, 0, 0},  {"argb8888", 32768, 0, -1}, {"argb8888", 32767, 1, 0},
+        {"argb8888", 32768, 1, -1}, {"pal8", 65535, 0, 0},      {"pal8", 65536, 0, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.sw) + " smooth " + std::to_string(c.smooth));

@@ -143,9 +143,9 @@ void transformSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int centerX, int c
         return;
     const Mapping m(src->w, src->h, dst->w, dst->h, centerX, centerY, sinStep, cosStep);
     if (smooth)
-        runPath(kRotateSmoothPaths, Formats::Any, src, dst, m);
+        runPath<kRotateSmoothPaths>(Formats::Any, src, dst, m);
     else
-        runPath(kRotateNearestPaths, Formats::Any, src, dst, m, flipX != 0, flipY != 0);
+        runPath<kRotateNearestPaths>(Formats::Any, src, dst, m, flipX != 0, flipY != 0);
 }
 
 void transformSurfaceY(SDL_Surface *src, SDL_Surface *dst, int centerX, int centerY, int sinStep,

@@ -41,10 +41,16 @@
 #include <cstdint>
 
 #include "SDL.h"
+#include "composite/composite_p.h"
 
 namespace pelgra {
 
 constexpr int32_t kWeightOne = 16384;
+
+// The target pixels a call writes: x0 <= x < x1, y0 <= y < y1.
+struct Region {
+    int32_t x0, y0, x1, y1;
+};
 
 // The taps of one axis: output o reads source indices first[o] ..
 // first[o] + taps - 1 (all inside the source) with weights w[o * taps + k].
@@ -76,8 +82,29 @@ private:
     int32_t *weight_ = nullptr;
 };
 
-// sin(pi x), the same bits on every system, for |x| <= 4.
-double sinPi(double x);
+// Stores rows of straight colours into the target as the compositor's
+// SOURCE does at full coverage: each channel rounded to its own
+// precision, palette targets their nearest entry, bits no channel covers
+// kept.
+class Store {
+public:
+    explicit Store(const composite::Format &f) : row_(f, composite::Blend::Source), bpp_(f.bytesPerPixel()) {}
+    void write(SDL_Surface *dst, int32_t y, int32_t x0, int32_t n, const Uint32 *colors)
+    {
+        row_.span(static_cast<Uint8 *>(dst->pixels) + std::ptrdiff_t(y) * dst->pitch + std::ptrdiff_t(x0) * bpp_,
+                  int(n), colors, 255);
+    }
+
+private:
+    composite::ImageRow row_;
+    int bpp_;
+};
+
+// The fast path of the separable filters (fast_scale.cpp): false when it
+// does not serve the call, having changed nothing; otherwise result is the
+// call's result (0, or -1 when its rows cannot be allocated).
+bool scaleSeparableFast(const SDL_Surface *src, SDL_Surface *dst, Store &to, int filter, const AxisWeights &wx,
+                        const AxisWeights &wy, const Region &r, int &result);
 
 // The source index that output o of an axis of outSize pixels samples with
 // the nearest filter: floor((o + 0.5) * srcSize / outSize).

@@ -5,29 +5,9 @@
 
 #include "pelgra_image.h"
 #include "transform/scale_p.h"
+#include "transform/trig_p.h"
 
 namespace pelgra {
-
-double sinPi(double x)
-{
-    // sin(pi x) = (-1)^n sin(pi r) with r = x - n in [-0.5, 0.5), then the
-    // Taylor series of sin to the 19th power, whose error at pi / 2 is
-    // below 1e-13; n and r are exact in double.
-    const double n = std::floor(x + 0.5);
-    const double z = 3.14159265358979323846 * (x - n);
-    const double z2 = z * z;
-    double p = -1.0 / 121645100408832000.0;
-    p = p * z2 + 1.0 / 355687428096000.0;
-    p = p * z2 - 1.0 / 1307674368000.0;
-    p = p * z2 + 1.0 / 6227020800.0;
-    p = p * z2 - 1.0 / 39916800.0;
-    p = p * z2 + 1.0 / 362880.0;
-    p = p * z2 - 1.0 / 5040.0;
-    p = p * z2 + 1.0 / 120.0;
-    p = p * z2 - 1.0 / 6.0;
-    const double s = z + z * z2 * p;
-    return (int64_t(n) & 1) != 0 ? -s : s;
-}
 
 namespace {
 
@@ -110,6 +90,7 @@ public:
     // The most candidates of any output.
     int32_t span() const { return span_; }
 
+    // Without w, only where they lie.
     Candidates candidates(int32_t o, double *w) const
     {
         const double size = double(src_) * factor_;
@@ -120,19 +101,17 @@ public:
             const double p = std::floor(u), f = u - p;
             const int64_t a = clampIndex(int64_t(p), int32_t(size)), b = clampIndex(int64_t(p) + 1, int32_t(size));
             const int64_t ia = a / factor_, ib = b / factor_;
-            w[0] = 1.0 - f;
-            w[1] = f;
-            if (ib == ia) {
-                w[0] = 1.0;
-                return Candidates{ia, 1};
+            if (w != nullptr) {
+                w[0] = ib == ia ? 1.0 : 1.0 - f;
+                w[1] = f;
             }
-            return Candidates{ia, 2};
+            return Candidates{ia, ib == ia ? 1 : 2};
         }
         const double reach = kernel_.radius * stretch_;
         const int64_t lo = int64_t(std::ceil(u - reach)), hi = int64_t(std::floor(u + reach));
-        int32_t count = 0;
-        for (int64_t i = lo; i <= hi && count < span_; ++i)
-            w[count++] = kernel_.at((double(i) - u) / stretch_);
+        const int32_t count = int32_t(hi - lo + 1 < span_ ? hi - lo + 1 : span_);
+        for (int32_t k = 0; k < count && w != nullptr; ++k)
+            w[k] = kernel_.at((double(lo + k) - u) / stretch_);
         return Candidates{lo, count};
     }
 
@@ -178,7 +157,7 @@ bool AxisWeights::buildKernel(int filter, int32_t srcSize, int32_t outSize)
     // source; the taps are the widest such span.
     int32_t taps = 1;
     for (int32_t o = 0; o < outSize; ++o) {
-        const Candidates c = sampler.candidates(o, raw);
+        const Candidates c = sampler.candidates(o, nullptr);
         if (c.count > 0) {
             const int32_t a = clampIndex(c.lo, srcSize), b = clampIndex(c.lo + c.count - 1, srcSize);
             taps = b - a + 1 > taps ? b - a + 1 : taps;

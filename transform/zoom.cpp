@@ -16,7 +16,8 @@
 // i. 8-bit tables hold dw entries, each the whole advance after position i.
 // A step must leave room for the carried fraction: a source more than 32767
 // (8 bits: 65535) times the target's size along an axis cannot be stepped
-// and is refused.
+// and is refused, by the same bound with and without interpolation (whose
+// step over sw - 1 pixels would fit one pixel more).
 //
 // Nearest-pixel mirroring reads the source mirrored: column sw - 1 - i for
 // the column i the unmirrored zoom reads. The interpolating zoom mirrors
@@ -144,9 +145,9 @@ int zoomSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int flipX, int flipY, in
     const int32_t sw = src->w, sh = src->h, dw = dst->w, dh = dst->h;
     if (dw <= 0 || dh <= 0)
         return 0;
-    const int32_t spanX = smooth ? sw - 1 : sw, spanY = smooth ? sh - 1 : sh;
-    if (sw <= 0 || sh <= 0 || !steppable(spanX, dw, 32767) || !steppable(spanY, dh, 32767))
+    if (sw <= 0 || sh <= 0 || !steppable(sw, dw, 32767) || !steppable(sh, dh, 32767))
         return -1;
+    const int32_t spanX = smooth ? sw - 1 : sw, spanY = smooth ? sh - 1 : sh;
     const int32_t sx = int32_t(65536.0 * spanX / dw);
     const int32_t sy = int32_t(65536.0 * spanY / dh);
 
@@ -156,9 +157,9 @@ int zoomSurfaceRGBA(SDL_Surface *src, SDL_Surface *dst, int flipX, int flipY, in
     fillStepsRGBA(t.x, sx, dw);
     fillStepsRGBA(t.y, sy, dh);
     if (smooth)
-        runPath(kZoomSmoothPaths, Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
+        runPath<kZoomSmoothPaths>(Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
     else
-        runPath(kZoomNearestPaths, Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
+        runPath<kZoomNearestPaths>(Formats::Any, src, dst, t.x, t.y, flipX != 0, flipY != 0);
     return 0;
 }
 

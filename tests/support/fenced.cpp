@@ -12,9 +12,10 @@
 namespace pgtest {
 
 FencedSurface::FencedSurface(const Format &fmt, int w, int h, int slack, uint64_t seed, bool mustLock)
-    : w_(w), h_(h), bpp_((fmt.bits + 7) / 8)
+    : w_(w), h_(h), bpp_((fmt.bits + 7) / 8), packed_(fmt.bits < 8)
 {
-    pitch_ = w * bpp_ + slack;
+    // Packed rows take as few bytes as SDL gives them.
+    pitch_ = (w * fmt.bits + 7) / 8 + slack;
     bytes_ = std::size_t(pitch_) * std::size_t(h);
     const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
     const std::size_t needed = mustLock ? 2 * bytes_ : bytes_;
@@ -36,7 +37,7 @@ FencedSurface::FencedSurface(const Format &fmt, int w, int h, int slack, uint64_
                                         fmt.bmask, fmt.amask);
     if (surface_ == nullptr)
         throw std::runtime_error(std::string("SDL_CreateRGBSurfaceFrom: ") + SDL_GetError());
-    if (fmt.bits == 8) {
+    if (fmt.bits <= 8) {
         SDL_Color colors[256];
         for (SDL_Color &c : colors)
             c = SDL_Color{rng.u8(), rng.u8(), rng.u8(), 0};
@@ -83,7 +84,7 @@ void FencedSurface::snapshot() { snap_.assign(body_, body_ + bodySize_); }
         return from >= to || std::memcmp(body_ + from, snap_.data() + from, to - from) == 0;
     };
     bool clean = same(0, lead);
-    const bool empty = r.w == 0 || r.h == 0;
+    const bool empty = r.w == 0 || r.h == 0 || packed_;
     const std::size_t left = std::size_t(r.x) * std::size_t(bpp_);
     const std::size_t right = (std::size_t(r.x) + r.w) * std::size_t(bpp_);
     for (int y = 0; clean && y < h_; ++y) {

@@ -40,7 +40,8 @@ public:
 
     void snapshot();
     // No byte outside the pixels of the clip rectangle differs from the
-    // snapshot (slack bytes included).
+    // snapshot (slack bytes included); on a packed format (fewer than 8
+    // bits per pixel), on which nothing is drawn, no byte at all.
     ::testing::AssertionResult unchangedOutsideClip() const;
 
 private:
@@ -52,6 +53,7 @@ private:
     unsigned char *pixels_ = nullptr;
     std::size_t bytes_ = 0, trapBytes_ = 0;
     int w_, h_, bpp_, pitch_;
+    bool packed_;
     std::vector<unsigned char> snap_;
 };
 

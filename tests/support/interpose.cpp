@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include "interpose.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "lockcheck.h"
@@ -15,6 +16,7 @@ Uint32 __real_SDL_GetTicks(void);
 void __real_SDL_Delay(Uint32);
 void *__real_malloc(std::size_t);
 void *__real_realloc(void *, std::size_t);
+void *__real_calloc(std::size_t, std::size_t);
 void __real_free(void *);
 }
 
@@ -132,6 +134,21 @@ void *__wrap_realloc(void *p, std::size_t n)
         ++interpose.liveBlocks;
     else if (q == nullptr && p != nullptr && n == 0)
         --interpose.liveBlocks;  // realloc(p, 0) freed p
+    return q;
+}
+
+// The compiler turns a malloc followed by clearing into calloc, so calloc
+// is one more allocation like the others.
+void *__wrap_calloc(std::size_t n, std::size_t size)
+{
+    const std::size_t bytes = size != 0 && n > SIZE_MAX / size ? SIZE_MAX : n * size;
+    if (bytes > interpose.largestAlloc)
+        interpose.largestAlloc = bytes;
+    if (pgtest::allocFails())
+        return nullptr;
+    void *q = __real_calloc(n, size);
+    if (q != nullptr)
+        ++interpose.liveBlocks;
     return q;
 }
 

@@ -19,7 +19,7 @@ struct Interpose {
     long lockCalls = 0, unlockCalls = 0;
     long createSurfaceCalls = 0, freeSurfaceCalls = 0, blitCalls = 0;
     long createdSurfaces = 0;  // the SDL_CreateRGBSurface calls that returned a surface
-    long allocCalls = 0, freeCalls = 0;  // malloc + realloc, free (non-null)
+    long allocCalls = 0, freeCalls = 0;  // malloc + realloc + calloc, free (non-null)
     // Blocks that malloc or realloc(NULL, n) made and free has not yet
     // released (it goes below 0 when blocks older than the reset are
     // freed); the largest size malloc or realloc was asked for; and the

@@ -43,6 +43,14 @@ bool countsLocks()
     return counted;
 }
 
+bool makesFormat(int bits, Uint32 rmask, Uint32 gmask, Uint32 bmask, Uint32 amask)
+{
+    Uint32 pixel = 0;
+    SDL_Surface *s = SDL_CreateRGBSurfaceFrom(&pixel, 1, 1, bits, 4, rmask, gmask, bmask, amask);
+    SDL_FreeSurface(s);
+    return s != nullptr;
+}
+
 KeyResult colorKeyOnFreshSurface(Uint32 flags, Uint32 key)
 {
     KeyResult r{0, 0};

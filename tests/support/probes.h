@@ -17,6 +17,9 @@ bool makesWideSurfaces();
 // SDL_LockSurface counts its locks in SDL_Surface::locked, and SDL's blit
 // refuses a surface so locked.
 bool countsLocks();
+// SDL_CreateRGBSurfaceFrom makes a surface of this depth and these masks
+// (sdl12-compat makes only the formats SDL 2 has a name for).
+bool makesFormat(int bits, Uint32 rmask, Uint32 gmask, Uint32 bmask, Uint32 amask);
 
 // The flags and key SDL_SetColorKey(s, flags, key) leaves on a fresh
 // 8-bit surface: what the library's own call can be expected to leave.

@@ -34,9 +34,31 @@ const std::vector<Format> &allFormats()
     return formats;
 }
 
+const std::vector<Format> &packedFormats()
+{
+    // Those the SDL at hand makes packed (sdl12-compat has no 2-bit ones).
+    static const std::vector<Format> formats = [] {
+        const Format all[] = {{"pal1", 1, 0, 0, 0, 0}, {"pal2", 2, 0, 0, 0, 0}, {"pal4", 4, 0, 0, 0, 0}};
+        std::vector<Format> made;
+        unsigned char row[4] = {};
+        for (const Format &f : all) {
+            SDL_Surface *s = SDL_CreateRGBSurfaceFrom(row, 8, 1, f.bits, f.bits, 0, 0, 0, 0);
+            if (s != nullptr && s->format->BitsPerPixel == f.bits)
+                made.push_back(f);
+            if (s != nullptr)
+                SDL_FreeSurface(s);
+        }
+        return made;
+    }();
+    return formats;
+}
+
 const Format &formatNamed(const std::string &name)
 {
     for (const Format &f : allFormats())
+        if (name == f.name)
+            return f;
+    for (const Format &f : packedFormats())
         if (name == f.name)
             return f;
     throw std::invalid_argument("unknown format " + name);

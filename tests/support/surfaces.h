@@ -46,6 +46,10 @@ struct Format {
 // 24-bit in both orders, 32-bit with alpha on top, alpha at the bottom, and
 // without alpha.
 const std::vector<Format> &allFormats();
+// Formats SDL packs several pixels into a byte, most significant bits first
+// (1, 2 and 4 bits per pixel over palettes of 2, 4 and 16 colours, as far
+// as the SDL at hand makes them): drawing writes nothing on them.
+const std::vector<Format> &packedFormats();
 const Format &formatNamed(const std::string &name);
 
 struct SurfaceOptions {

@@ -1,0 +1,210 @@
+/* SPDX-License-Identifier: Zlib */
+/* Pelgra vector drawing: paths with sub-pixel coordinates, anti-aliased
+ * fills and straight-alpha compositing on every SDL 1.2 surface format.
+ *
+ * Coordinates are doubles in pixels. Pixel (i, j) is the unit square
+ * [i, i+1) x [j, j+1), so its centre is (i + 0.5, j + 0.5): a circle that
+ * should sit centred on pixel (10, 10) has its centre at (10.5, 10.5), and
+ * the rectangle (2, 3, 4, 1) covers exactly the pixels (2..5, 3):
+ *
+ *     pelgra_paint paint = pelgra_paint_color(0x3399CCFF);
+ *     pelgra_fill_circle(screen, 10.5, 10.5, 4.0, &paint);
+ *
+ * Angles are in degrees, from the positive x axis toward the positive y
+ * axis: clockwise on a surface whose rows grow downward.
+ *
+ * Coverage. The coverage of a pixel is the area of its square inside the
+ * shape, quantised to 0..255 by rounding. Curves are flattened to lines
+ * with a chord error of at most 1/64 px (so curved edges are within about
+ * 4/255 of the true curve's area) and every vertex is snapped to the 1/256
+ * px grid. For a polygon with vertices on that grid, every pixel's coverage
+ * is within +-1 of round(255 x exact area), under the non-zero and the
+ * even-odd rule alike, with three exceptions: in a pixel where edges cross,
+ * and where more than 48 edges crowd one run of pixels of a row, the
+ * signed-area sum of scanline rasterizers (clamped for non-zero, folded for
+ * even-odd) stands in for the exact area; and edges that reach farther than
+ * 2^20 px from the clip rectangle are first clipped to that distance in
+ * double precision, which may move them by up to 1/512 px. A rectangle on
+ * whole pixels gives 255 inside and 0 outside. With anti-aliasing off, a
+ * pixel is covered (255) when its centre is inside the shape; a centre
+ * exactly on an edge is inside for left and top edges only.
+ *
+ * Compositing works on straight (non-premultiplied) colours. The source
+ * alpha is paint alpha x coverage / 255, kept exact. Without a destination
+ * alpha channel, OVER gives d + (s - d) * alpha; ADD min(1, d + s * alpha);
+ * MULTIPLY d + (d * s - d) * alpha; SCREEN d + (s - d * s) * alpha; SOURCE
+ * d + (s - d) * coverage, the paint's alpha being dropped. With one, SOURCE
+ * moves every channel, alpha included, by coverage alone, and the other
+ * modes follow source-over's alpha rule: alpha_r = alpha + alpha_d * (1 -
+ * alpha), C_r = (alpha * (1 - alpha_d) * s + alpha_d * R) / alpha_r, where R
+ * is the result over an opaque destination (for OVER, MULTIPLY and SCREEN
+ * this is the W3C compositing model). Every channel is computed in its own
+ * precision (5 bits of a 565 red) and is the real result rounded to
+ * nearest; channels of 16-bit sources widen by bit replication. Palette
+ * surfaces blend the palette colours in RGB and store the nearest entry
+ * (SDL_MapRGB's choice); colour-keyed destinations are ordinary pixels.
+ * Bits of a pixel that no channel covers keep their values, and pixels of
+ * coverage 0 are not touched. The results are the same bytes on every
+ * compiler and CPU.
+ *
+ * Every drawing call clips to dst->clip_rect (and to the surface), locks
+ * dst once when SDL_MUSTLOCK holds (-1, nothing drawn, when the lock
+ * fails), and returns 0 or -1. Bad input is refused with -1 before anything
+ * is allocated or drawn: a NULL pointer, NaN or infinite coordinates, radii
+ * or angles, negative radii or sizes, an unknown mode or rule, a surface of
+ * fewer than 8 bits per pixel. A shape of zero area returns 0 and draws
+ * nothing. Coordinates far outside the surface are clipped in double
+ * precision before rasterising, never wrapped; the cost of a call is
+ * bounded by the clip rectangle's size and the number of edges, and curves
+ * outside the clip rectangle are not flattened finely. Allocation failure
+ * anywhere: -1, nothing drawn, the path intact.
+ *
+ * Nothing here keeps process-wide mutable state: calls on different
+ * surfaces (and paths) from different threads are safe; one surface or path
+ * must not be used by two threads at once. */
+#ifndef PELGRA_VECTOR_H
+#define PELGRA_VECTOR_H
+
+#include "SDL.h"
+#include "pelgra_api.h"
+
+PELGRA_BEGIN_DECLS
+
+/* ---- Paint ------------------------------------------------------------- */
+
+/* Blend modes (see the top of this header). */
+enum {
+    PELGRA_BLEND_OVER = 0,
+    PELGRA_BLEND_SOURCE = 1,
+    PELGRA_BLEND_ADD = 2,
+    PELGRA_BLEND_MULTIPLY = 3,
+    PELGRA_BLEND_SCREEN = 4
+};
+
+/* Fill rules. */
+enum { PELGRA_FILL_NONZERO = 0, PELGRA_FILL_EVENODD = 1 };
+
+/* How a shape is drawn: a straight colour 0xRRGGBBAA (alpha 255 opaque), a
+ * PELGRA_BLEND_* mode, and anti-aliasing (non-zero: on). */
+typedef struct pelgra_paint {
+    Uint32 color;
+    int blend;
+    int antialias;
+} pelgra_paint;
+
+/* The paint of a colour: OVER, anti-aliased. */
+PELGRA_API pelgra_paint pelgra_paint_color(Uint32 color) PELGRA_NOEXCEPT;
+
+/* ---- Paths ------------------------------------------------------------- */
+
+/* A caller-owned outline of subpaths made of lines, curves and arcs. */
+typedef struct pelgra_path pelgra_path;
+
+/* A new empty path, or NULL when memory is short. Free it with
+ * pelgra_path_destroy. */
+PELGRA_API pelgra_path *pelgra_path_create(void) PELGRA_NOEXCEPT;
+/* Frees a path; NULL is ignored. */
+PELGRA_API void pelgra_path_destroy(pelgra_path *path) PELGRA_NOEXCEPT;
+/* Empties a path, keeping its memory for reuse. NULL is ignored. */
+PELGRA_API void pelgra_path_clear(pelgra_path *path) PELGRA_NOEXCEPT;
+
+/* The appending calls below return 0, or -1 (the path unchanged) for a NULL
+ * path, a NaN or infinite argument, a negative radius or size, or when
+ * memory is short. Every subpath is closed when filled. */
+
+/* Starts a subpath at (x, y). */
+PELGRA_API int pelgra_path_move_to(pelgra_path *path, double x, double y) PELGRA_NOEXCEPT;
+/* A line from the current point to (x, y); without a current point this
+ * starts a subpath there. */
+PELGRA_API int pelgra_path_line_to(pelgra_path *path, double x, double y) PELGRA_NOEXCEPT;
+/* A quadratic Bezier curve with control point (cx, cy) to (x, y). Without a
+ * current point the curve starts at its control point. */
+PELGRA_API int pelgra_path_quad_to(pelgra_path *path, double cx, double cy, double x, double y) PELGRA_NOEXCEPT;
+/* A cubic Bezier curve with control points (c1x, c1y) and (c2x, c2y) to
+ * (x, y). Without a current point the curve starts at its first control
+ * point. */
+PELGRA_API int pelgra_path_cubic_to(pelgra_path *path, double c1x, double c1y, double c2x, double c2y, double x,
+                                    double y) PELGRA_NOEXCEPT;
+/* The arc of the ellipse with centre (cx, cy) and radii rx, ry from angle
+ * start to angle end (degrees; toward negative angles when end < start; at
+ * most one turn). A line joins the current point to the arc's start, which
+ * begins a subpath when there is no current point. */
+PELGRA_API int pelgra_path_arc(pelgra_path *path, double cx, double cy, double rx, double ry, double start,
+                               double end) PELGRA_NOEXCEPT;
+/* Closes the current subpath with a line to its start, where the current
+ * point then is. Nothing happens without a current subpath. */
+PELGRA_API int pelgra_path_close(pelgra_path *path) PELGRA_NOEXCEPT;
+
+/* The shape appenders add one closed subpath each, running clockwise on
+ * the screen, and leave the current point at its start; a shape of zero
+ * area adds nothing. */
+
+/* The rectangle from (x, y) of w x h pixels. */
+PELGRA_API int pelgra_path_add_rect(pelgra_path *path, double x, double y, double w, double h) PELGRA_NOEXCEPT;
+/* The rectangle with quarter-circle corners of radius r, r reduced to half
+ * the shorter side when larger. */
+PELGRA_API int pelgra_path_add_rounded_rect(pelgra_path *path, double x, double y, double w, double h,
+                                            double r) PELGRA_NOEXCEPT;
+/* The same with its own radius per corner (top left, top right, bottom
+ * right, bottom left); when two corners on a side need more than its
+ * length, every radius is scaled down by the same factor until they fit. */
+PELGRA_API int pelgra_path_add_rounded_rect4(pelgra_path *path, double x, double y, double w, double h,
+                                             double top_left, double top_right, double bottom_right,
+                                             double bottom_left) PELGRA_NOEXCEPT;
+/* The ellipse with centre (cx, cy) and radii rx, ry, turned by angle
+ * degrees about its centre. */
+PELGRA_API int pelgra_path_add_ellipse(pelgra_path *path, double cx, double cy, double rx, double ry,
+                                       double angle) PELGRA_NOEXCEPT;
+/* The circular sector of radius r from angle start clockwise to angle end
+ * (an end below the start is raised by whole turns; a sweep of one turn or
+ * more is the whole disc). */
+PELGRA_API int pelgra_path_add_pie(pelgra_path *path, double cx, double cy, double r, double start,
+                                   double end) PELGRA_NOEXCEPT;
+/* The polygon of n points xy[0], xy[1], ... xy[2n-1] (x and y in turn); n 0
+ * adds nothing, and xy may then be NULL. */
+PELGRA_API int pelgra_path_add_polygon(pelgra_path *path, const double *xy, int n) PELGRA_NOEXCEPT;
+
+/* ---- Fills ------------------------------------------------------------- */
+
+/* Fills every subpath of path (each closed) by rule (PELGRA_FILL_*) with
+ * paint. The path is only read. */
+PELGRA_API int pelgra_fill_path(SDL_Surface *dst, const pelgra_path *path, int rule,
+                                const pelgra_paint *paint) PELGRA_NOEXCEPT;
+/* The disc of centre (cx, cy) and radius r. */
+PELGRA_API int pelgra_fill_circle(SDL_Surface *dst, double cx, double cy, double r,
+                                  const pelgra_paint *paint) PELGRA_NOEXCEPT;
+/* The ellipse of radii rx, ry turned by angle degrees about its centre. */
+PELGRA_API int pelgra_fill_ellipse(SDL_Surface *dst, double cx, double cy, double rx, double ry, double angle,
+                                   const pelgra_paint *paint) PELGRA_NOEXCEPT;
+/* The sector of pelgra_path_add_pie. */
+PELGRA_API int pelgra_fill_pie(SDL_Surface *dst, double cx, double cy, double r, double start, double end,
+                               const pelgra_paint *paint) PELGRA_NOEXCEPT;
+/* The box from (x, y) of w x h pixels with corners of radius r (reduced to
+ * half the shorter side when larger; 0 gives a plain box). */
+PELGRA_API int pelgra_fill_rounded_box(SDL_Surface *dst, double x, double y, double w, double h, double r,
+                                       const pelgra_paint *paint) PELGRA_NOEXCEPT;
+/* The polygon of n points xy (as pelgra_path_add_polygon) by rule. */
+PELGRA_API int pelgra_fill_polygon(SDL_Surface *dst, const double *xy, int n, int rule,
+                                   const pelgra_paint *paint) PELGRA_NOEXCEPT;
+
+/* ---- Blits ------------------------------------------------------------- */
+
+/* Composites srcrect of src (NULL: all of it) onto dst at dstrect's x, y
+ * (NULL: 0, 0) with a PELGRA_BLEND_* mode, as a source colour per pixel of
+ * coverage alpha. The source's alpha is its per-pixel alpha when it has an
+ * alpha channel and SDL_SRCALPHA is set, its per-surface alpha when only
+ * SDL_SRCALPHA is set, and opaque otherwise; with SDL_SRCCOLORKEY its key
+ * pixels are left out. Unlike SDL's blit, a destination alpha channel takes
+ * part, by this family's compositing rules. The rectangles behave as in
+ * SDL_BlitSurface: srcrect is clipped to src, the result to dst's clip
+ * rectangle, and dstrect (when given) receives the area drawn. When src and
+ * dst are one surface, overlapping areas give the result of copying the
+ * source first. Locks both surfaces once when SDL requires it. Returns 0,
+ * or -1 for a NULL surface, an unknown mode, a surface of fewer than 8 bits
+ * per pixel or a failed lock (nothing drawn). */
+PELGRA_API int pelgra_blit(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect, int mode,
+                           Uint8 alpha) PELGRA_NOEXCEPT;
+
+PELGRA_END_DECLS
+
+#endif

@@ -1,0 +1,599 @@
+// SPDX-License-Identifier: Zlib
+// The coverage rasterizer (see raster_p.h).
+//
+// Units: edges come in 1/256 px; within a row, pieces are kept in units of
+// S = 1/65536 px, x from the clip rectangle's left side and y from the
+// row's top. A piece of height dy (signed by the outline's direction)
+// whose ends lie fa and fb into its cell adds dy to the cell's cover and
+// dy * (fa + fb) to its area; the doubled integral of the winding number
+// over cell c is then 2 S * (the covers of the cells up to c) - area(c),
+// and a whole pixel is 2 S^2. Every product stays below 2^62: x values
+// below 2^32 times heights below 2^17.
+#include "vector/raster_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+
+namespace pelgra::vector {
+namespace {
+
+constexpr int64_t kS = 65536;
+constexpr int64_t kFull2 = 2 * kS * kS;
+constexpr std::size_t kExactPieces = 48;
+
+inline int64_t floorDiv(int64_t a, int64_t b)  // b > 0
+{
+    const int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// a / b rounded to nearest, halves away from zero (b > 0, |a| < 2^61).
+// Rounding the same way on both sides of zero is what makes a shape and
+// its mirror image give the same coverage bit for bit.
+inline int64_t roundDiv(int64_t a, int64_t b)
+{
+    const int64_t m = a < 0 ? -a : a, q = (2 * m + b) / (2 * b);
+    return a < 0 ? -q : q;
+}
+
+// x of an edge at height y (1/256 px) in 1/65536 px, rounded as roundDiv.
+inline int64_t edgeX(const Edge &e, int32_t y)
+{
+    const int64_t dy = int64_t(e.y1) - e.y0, q = (int64_t(e.x1) - e.x0) * (int64_t(y) - e.y0);
+    const int64_t m = q < 0 ? -q : q, f = 256 * (m / dy) + (512 * (m % dy) + dy) / (2 * dy);
+    return int64_t(e.x0) * 256 + (q < 0 ? -f : f);
+}
+
+inline bool insideOf(FillRule rule, int64_t winding)
+{
+    return rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+}
+
+// Coverage 0..255 of a doubled winding integral under the rule.
+inline Uint8 ruleCoverage(FillRule rule, int64_t v2)
+{
+    uint64_t a = v2 < 0 ? uint64_t(-v2) : uint64_t(v2);
+    if (rule == FillRule::NonZero) {
+        if (a > uint64_t(kFull2))
+            a = uint64_t(kFull2);
+    } else {
+        a %= uint64_t(2 * kFull2);
+        if (a > uint64_t(kFull2))
+            a = uint64_t(2 * kFull2) - a;
+    }
+    return Uint8((a * 255 + uint64_t(kFull2) / 2) / uint64_t(kFull2));
+}
+
+// Calls f(cell, x1, y1, x2, y2) for the part of the segment in each cell
+// column it crosses, left to right or right to left as it runs. x >= 0.
+template <class F>
+void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
+{
+    if (xa == xb) {
+        f(int32_t(xa >> 16), xa, ya, xb, yb);
+        return;
+    }
+    const int64_t dy = yb - ya;
+    if (xa < xb) {
+        int64_t c = xa >> 16;
+        const int64_t last = (xb - 1) >> 16;
+        int64_t x = xa, y = ya;
+        for (; c < last; ++c) {
+            const int64_t bx = (c + 1) << 16;
+            const int64_t by = ya + roundDiv((bx - xa) * dy, xb - xa);
+            f(int32_t(c), x, y, bx, by);
+            x = bx;
+            y = by;
+        }
+        f(int32_t(last), x, y, xb, yb);
+    } else {
+        int64_t c = (xa - 1) >> 16;
+        const int64_t last = xb >> 16;
+        int64_t x = xa, y = ya;
+        for (; c > last; --c) {
+            const int64_t bx = c << 16;
+            const int64_t by = ya + roundDiv((xa - bx) * dy, xa - xb);
+            f(int32_t(c), x, y, bx, by);
+            x = bx;
+            y = by;
+        }
+        f(int32_t(last), x, y, xb, yb);
+    }
+}
+
+template <class T>
+bool allocate(T *&p, std::size_t n, bool zero = false)
+{
+    if (n == 0)
+        n = 1;
+    if (n > SIZE_MAX / sizeof(T))
+        return false;
+    p = static_cast<T *>(zero ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T)));
+    return p != nullptr;
+}
+
+} // namespace
+
+struct Rasterizer::Cell {
+    int64_t cover;
+    int64_t area;
+    uint64_t ends[4];  // piece ends in the cell not shared by two of its pieces
+    uint8_t endCount;
+    bool crowded;      // more than four such ends
+    bool touched;
+};
+
+struct Rasterizer::Piece {
+    int64_t xa, xb;
+    int32_t ya, yb;  // ya < yb
+    int32_t dir;
+    int32_t c0, c1;  // cells it crosses
+};
+
+// A piece in a strip: x at the strip's top and bottom (for the centre
+// crossings: the pixel and the direction).
+struct StripItem {
+    int64_t xt, xb;
+    uint32_t piece;
+};
+
+Rasterizer::~Rasterizer()
+{
+    std::free(sorted_);
+    std::free(active_);
+    std::free(pieces_);
+    std::free(cells_);
+    std::free(touched_);
+    std::free(crowded_);
+    std::free(coverage_);
+    std::free(runs_);
+    std::free(order_);
+    std::free(ys_);
+    std::free(items_);
+    std::free(exactCover_);
+    std::free(exactArea_);
+}
+
+bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
+{
+    list_ = &edges;
+    antialias_ = antialias;
+    const SDL_Rect &clip = edges.clip();
+    width_ = clip.w;
+    height_ = clip.h;
+    clipX_ = clip.x;
+    clipY_ = clip.y;
+    edgeCount_ = edges.size();
+    lastRow_ = -1;
+    if (edgeCount_ == 0 || width_ <= 0 || height_ <= 0)
+        return true;
+    const Edge *e = edges.edges();
+    if (!allocate(sorted_, edgeCount_))
+        return false;
+    for (std::size_t i = 0; i < edgeCount_; ++i)
+        sorted_[i] = uint32_t(i);
+    std::sort(sorted_, sorted_ + edgeCount_, [e](uint32_t a, uint32_t b) {
+        return e[a].y0 != e[b].y0 ? e[a].y0 < e[b].y0 : a < b;
+    });
+
+    // The most edges any row meets: rows first..last of each, swept.
+    int32_t *ends = nullptr;
+    if (!allocate(ends, edgeCount_))
+        return false;
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (std::size_t i = 0; i < edgeCount_; ++i) {
+        ends[i] = int32_t(ceilDiv(e[i].y1, 256));
+        top = std::min(top, int32_t(floorDiv(e[i].y0, 256)));
+        bottom = std::max(bottom, ends[i]);
+    }
+    std::sort(ends, ends + edgeCount_);
+    std::size_t live = 0, gone = 0;
+    maxActive_ = 0;
+    for (std::size_t i = 0; i < edgeCount_; ++i) {
+        const int32_t row = int32_t(floorDiv(e[sorted_[i]].y0, 256));
+        while (gone < edgeCount_ && ends[gone] <= row) {
+            ++gone;
+            --live;
+        }
+        ++live;
+        maxActive_ = std::max(maxActive_, live);
+    }
+    std::free(ends);
+
+    const std::size_t pieces = 3 * maxActive_, cells = std::size_t(width_) + 1;
+    if (!allocate(active_, maxActive_) || !allocate(pieces_, pieces) || !allocate(items_, pieces) ||
+        !allocate(order_, pieces) || !allocate(runs_, pieces) || !allocate(ys_, 2 * pieces) ||
+        !allocate(cells_, cells, true) || !allocate(touched_, cells) || !allocate(crowded_, cells) ||
+        !allocate(coverage_, cells) || !allocate(exactCover_, cells, true) || !allocate(exactArea_, cells, true))
+        return false;
+    firstRow_ = std::max(top, int32_t(0));
+    lastRow_ = std::min(bottom - 1, height_ - 1);
+    return true;
+}
+
+void Rasterizer::run(FillRule rule, CoverageSink &sink)
+{
+    if (lastRow_ < firstRow_)
+        return;
+    if (antialias_)
+        runAntialiased(rule, sink);
+    else
+        runCentres(rule, sink);
+}
+
+// Drops the edges that end above the row and takes on those that start in
+// it. False when no edge is active.
+bool Rasterizer::activate(int32_t row, std::size_t &next)
+{
+    const Edge *e = list_->edges();
+    const int32_t rowTop = row * 256, rowBottom = rowTop + 256;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < activeCount_; ++i)
+        if (e[active_[i]].y1 > rowTop)
+            active_[kept++] = active_[i];
+    activeCount_ = kept;
+    while (next < edgeCount_ && e[sorted_[next]].y0 < rowBottom) {
+        const uint32_t k = sorted_[next++];
+        if (e[k].y1 > rowTop)
+            active_[activeCount_++] = k;
+    }
+    return activeCount_ > 0;
+}
+
+void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
+{
+    const Edge *e = list_->edges();
+    std::size_t next = 0;
+    activeCount_ = 0;
+    for (int32_t row = firstRow_; row <= lastRow_; ++row) {
+        if (!activate(row, next)) {
+            if (next >= edgeCount_)
+                break;
+            const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
+            if (start > row)
+                row = start - 1;
+            continue;
+        }
+        pieceCount_ = touchedCount_ = crowdedCount_ = 0;
+        for (std::size_t i = 0; i < activeCount_; ++i)
+            addPiece(e[active_[i]], row * 256);
+        emitRow(rule, row, sink);
+        for (std::size_t i = 0; i < touchedCount_; ++i)
+            std::memset(&cells_[touched_[i]], 0, sizeof(Cell));
+    }
+}
+
+void Rasterizer::addPiece(const Edge &e, int32_t rowTop)
+{
+    if (e.dir == 0) {
+        // A level edge: only its cells, to join the runs on its two sides.
+        const int64_t hi = int64_t(width_) * kS;
+        const int64_t x0 = std::min(std::max(int64_t(std::min(e.x0, e.x1)) * 256, int64_t(0)), hi);
+        const int64_t x1 = std::min(std::max(int64_t(std::max(e.x0, e.x1)) * 256, int64_t(0)), hi);
+        if (x0 >= hi)
+            return;
+        Piece &p = pieces_[pieceCount_++];
+        p.xa = x0;
+        p.xb = x1;
+        p.ya = p.yb = (e.y0 - rowTop) * 256;
+        p.dir = 0;
+        p.c0 = int32_t(x0 >> 16);
+        p.c1 = int32_t(x1 >> 16);
+        return;
+    }
+    const int32_t ya = std::max(e.y0, rowTop), yb = std::min(e.y1, rowTop + 256);
+    if (ya >= yb)
+        return;
+    clipPiece(edgeX(e, ya), int64_t(ya - rowTop) * 256, edgeX(e, yb), int64_t(yb - rowTop) * 256, e.dir);
+}
+
+// The piece within the clip rectangle's columns: what lies right of them
+// changes nothing inside, what lies left of them is moved onto its left
+// side, which keeps the winding of every pixel.
+void Rasterizer::clipPiece(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int32_t dir)
+{
+    const int64_t hi = int64_t(width_) * kS;
+    if (xa >= hi && xb >= hi)
+        return;
+    int64_t xs[4] = {xa, 0, 0, xb}, ys[4] = {ya, 0, 0, yb};
+    int points = 1;
+    const int64_t sides[2] = {xa < xb ? 0 : hi, xa < xb ? hi : 0};
+    for (int64_t side : sides)
+        if ((xa < side && side < xb) || (xb < side && side < xa)) {
+            xs[points] = side;
+            ys[points] = xb > xa ? ya + roundDiv((side - xa) * (yb - ya), xb - xa)
+                                 : ya + roundDiv((xa - side) * (yb - ya), xa - xb);
+            ++points;
+        }
+    xs[points] = xb;
+    ys[points] = yb;
+    for (int i = 0; i < points; ++i) {
+        const int64_t x1 = std::min(std::max(xs[i], int64_t(0)), hi), x2 = std::min(std::max(xs[i + 1], int64_t(0)), hi);
+        if ((x1 >= hi && x2 >= hi) || ys[i] == ys[i + 1])
+            continue;
+        Piece &p = pieces_[pieceCount_++];
+        p.xa = x1;
+        p.xb = x2;
+        p.ya = int32_t(ys[i]);
+        p.yb = int32_t(ys[i + 1]);
+        p.dir = dir;
+        walkPiece(p);
+    }
+}
+
+void Rasterizer::walkPiece(Piece &p)
+{
+    // Closed ranges: pieces that meet at a point share its cell, so the
+    // winding number between the runs they form is one value for the row.
+    p.c0 = int32_t(std::min(p.xa, p.xb) >> 16);
+    p.c1 = int32_t(std::max(p.xa, p.xb) >> 16);
+    const int64_t dir = p.dir;
+    walkCells(p.xa, p.ya, p.xb, p.yb, [&](int32_t c, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+        if (y1 == y2)
+            return;
+        Cell &cell = cells_[c];
+        const int64_t left = int64_t(c) << 16;
+        cell.cover += dir * (y2 - y1);
+        cell.area += dir * (y2 - y1) * ((x1 - left) + (x2 - left));
+        touch(c);
+        addEnd(cell, uint64_t(x1) << 17 | uint64_t(y1), c);
+        addEnd(cell, uint64_t(x2) << 17 | uint64_t(y2), c);
+    });
+}
+
+// Piece ends shared by two pieces of a cell join them into one passage;
+// a cell left with more than two unshared ends has two passages or more.
+void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
+{
+    for (uint8_t i = 0; i < c.endCount; ++i)
+        if (c.ends[i] == key) {
+            c.ends[i] = c.ends[--c.endCount];
+            return;
+        }
+    if (c.endCount < 4) {
+        c.ends[c.endCount++] = key;
+        return;
+    }
+    if (!c.crowded) {
+        c.crowded = true;
+        crowded_[crowdedCount_++] = x;
+    }
+}
+
+void Rasterizer::touch(int32_t x)
+{
+    Cell &c = cells_[x];
+    if (!c.touched) {
+        c.touched = true;
+        touched_[touchedCount_++] = x;
+    }
+}
+
+// The runs of cells to work out exactly: the overlapping pieces around
+// each cell with two passages or more.
+void Rasterizer::findExactRuns()
+{
+    runCount_ = 0;
+    for (std::size_t i = 0; i < touchedCount_; ++i) {
+        Cell &c = cells_[touched_[i]];
+        if (c.endCount > 2 && !c.crowded) {
+            c.crowded = true;
+            crowded_[crowdedCount_++] = touched_[i];
+        }
+    }
+    if (crowdedCount_ == 0 && !exactEverywhere_)
+        return;
+    std::sort(crowded_, crowded_ + crowdedCount_);
+    for (std::size_t i = 0; i < pieceCount_; ++i)
+        order_[i] = uint32_t(i);
+    const Piece *p = pieces_;
+    std::sort(order_, order_ + pieceCount_, [p](uint32_t a, uint32_t b) {
+        return p[a].c0 != p[b].c0 ? p[a].c0 < p[b].c0 : a < b;
+    });
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < pieceCount_;) {
+        const std::size_t first = i;
+        const int32_t c0 = p[order_[i]].c0;
+        int32_t c1 = p[order_[i]].c1;
+        for (++i; i < pieceCount_ && p[order_[i]].c0 <= c1; ++i)
+            c1 = std::max(c1, p[order_[i]].c1);
+        while (k < crowdedCount_ && crowded_[k] < c0)
+            ++k;
+        if ((exactEverywhere_ || (k < crowdedCount_ && crowded_[k] <= c1)) && i - first <= kExactPieces)
+            runs_[runCount_++] = Run{c0, c1, first, i};
+    }
+}
+
+void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
+{
+    std::sort(touched_, touched_ + touchedCount_);
+    findExactRuns();
+    const int y = clipY_ + row;
+    int64_t running = 0;  // covers so far: S times the winding between cells
+    int32_t x = 0, cellsFrom = 0;
+    auto flush = [&]() {
+        if (x > cellsFrom)
+            sink.cells(clipX_ + cellsFrom, y, x - cellsFrom, coverage_ + cellsFrom);
+    };
+    auto gap = [&](int32_t to) {
+        if (to > x) {
+            const Uint8 cov = ruleCoverage(rule, 2 * kS * running);
+            if (cov != 0)
+                sink.span(clipX_ + x, y, to - x, cov);
+            x = to;
+        }
+        cellsFrom = x;
+    };
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < touchedCount_;) {
+        const int32_t c = touched_[i];
+        if (r < runCount_ && runs_[r].c0 <= c) {
+            const Run &run = runs_[r++];
+            flush();
+            gap(run.c0);
+            int64_t plain = 0;
+            for (; i < touchedCount_ && touched_[i] <= run.c1; ++i)
+                plain += cells_[touched_[i]].cover;
+            const int32_t end = std::min(run.c1, width_ - 1);
+            exactRun(rule, run.first, run.last, floorDiv(running + kS / 2, kS), run.c0, end);
+            sink.cells(clipX_ + run.c0, y, end - run.c0 + 1, coverage_ + run.c0);
+            running += plain;
+            x = cellsFrom = run.c1 + 1;
+            continue;
+        }
+        if (c > x) {
+            flush();
+            gap(c);
+        }
+        const Cell &cell = cells_[c];
+        coverage_[c] = ruleCoverage(rule, 2 * kS * (running + cell.cover) - cell.area);
+        running += cell.cover;
+        x = c + 1;
+        ++i;
+    }
+    flush();
+    gap(width_);
+}
+
+// Coverage of cells c0..c1 from their pieces (order_[first..last)), the
+// winding left of them being `winding`, into coverage_.
+void Rasterizer::exactRun(FillRule rule, std::size_t first, std::size_t last, int64_t winding, int32_t c0,
+                          int32_t c1)
+{
+    std::size_t n = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        ys_[n++] = pieces_[order_[i]].ya;
+        ys_[n++] = pieces_[order_[i]].yb;
+    }
+    std::sort(ys_, ys_ + n);
+    n = std::size_t(std::unique(ys_, ys_ + n) - ys_);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        exactStrip(rule, first, last, ys_[i], ys_[i + 1], winding);
+    int64_t cover = insideOf(rule, winding) ? kS : 0;
+    for (int32_t c = c0; c <= c1; ++c) {
+        int64_t v2 = 2 * kS * (cover + exactCover_[c]) - exactArea_[c];
+        v2 = std::min(std::max(v2, int64_t(0)), kFull2);
+        coverage_[c] = Uint8((uint64_t(v2) * 255 + uint64_t(kFull2) / 2) / uint64_t(kFull2));
+        cover += exactCover_[c];
+        exactCover_[c] = exactArea_[c] = 0;
+    }
+}
+
+// One strip between piece ends: cut further where two neighbouring pieces
+// cross, then each part's pieces, left to right, count where they change
+// the rule's inside.
+void Rasterizer::exactStrip(FillRule rule, std::size_t first, std::size_t last, int64_t s0, int64_t s1,
+                            int64_t winding)
+{
+    const std::size_t count = last - first;
+    long cuts = long(4 * count * count + 64);
+    auto xOn = [](const Piece &p, int64_t y) {
+        if (y == p.ya)
+            return p.xa;
+        if (y == p.yb)
+            return p.xb;
+        return p.xa + roundDiv((p.xb - p.xa) * (y - p.ya), int64_t(p.yb) - p.ya);
+    };
+    int64_t s = s0;
+    while (s < s1) {
+        int64_t e = s1;
+        std::size_t n;
+        for (;;) {
+            n = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                const Piece &p = pieces_[order_[i]];
+                if (p.ya <= s && p.yb >= e)
+                    items_[n++] = StripItem{xOn(p, s), xOn(p, e), order_[i]};
+            }
+            std::sort(items_, items_ + n, [](const StripItem &a, const StripItem &b) {
+                const int64_t ma = a.xt + a.xb, mb = b.xt + b.xb;
+                return ma != mb ? ma < mb : a.xt != b.xt ? a.xt < b.xt : a.piece < b.piece;
+            });
+            int64_t cut = e;
+            for (std::size_t k = 0; k + 1 < n; ++k) {
+                const int64_t dt = items_[k + 1].xt - items_[k].xt, db = items_[k + 1].xb - items_[k].xb;
+                if ((dt > 1 && db < -1) || (dt < -1 && db > 1)) {
+                    // A crossing that rounds onto the strip's top is one the
+                    // strip above was cut at.
+                    const int64_t adt = dt < 0 ? -dt : dt, span = adt + (db < 0 ? -db : db);
+                    const int64_t at = s + (e - s) * adt / span;
+                    if (at > s)
+                        cut = std::min(cut, at);
+                }
+            }
+            if (cut >= e || --cuts < 0)
+                break;
+            e = cut;
+        }
+        int64_t w = winding;
+        for (std::size_t k = 0; k < n; ++k) {
+            const bool before = insideOf(rule, w);
+            w += pieces_[items_[k].piece].dir;
+            const bool after = insideOf(rule, w);
+            if (before == after)
+                continue;
+            const int64_t sign = after ? 1 : -1;
+            walkCells(items_[k].xt, s, items_[k].xb, e,
+                      [&](int32_t c, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+                          const int64_t left = int64_t(c) << 16;
+                          exactCover_[c] += sign * (y2 - y1);
+                          exactArea_[c] += sign * (y2 - y1) * ((x1 - left) + (x2 - left));
+                      });
+        }
+        s = e;
+    }
+}
+
+void Rasterizer::runCentres(FillRule rule, CoverageSink &sink)
+{
+    const Edge *e = list_->edges();
+    std::size_t next = 0;
+    activeCount_ = 0;
+    for (int32_t row = firstRow_; row <= lastRow_; ++row) {
+        if (!activate(row, next)) {
+            if (next >= edgeCount_)
+                break;
+            const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
+            if (start > row)
+                row = start - 1;
+            continue;
+        }
+        // Each edge crossing the centre line: the first pixel whose centre
+        // lies on or right of it, ceil((x - 128) / 256) in 1/256 px.
+        const int64_t yc = int64_t(row) * 256 + 128;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < activeCount_; ++i) {
+            const Edge &g = e[active_[i]];
+            if (g.y0 > yc || yc >= g.y1)
+                continue;
+            const int64_t dy = int64_t(g.y1) - g.y0;
+            int64_t k = ceilDiv((int64_t(g.x0) - 128) * dy + (int64_t(g.x1) - g.x0) * (yc - g.y0), 256 * dy);
+            k = std::min(std::max(k, int64_t(0)), int64_t(width_));
+            items_[n++] = StripItem{k, g.dir, 0};
+        }
+        std::sort(items_, items_ + n, [](const StripItem &a, const StripItem &b) { return a.xt < b.xt; });
+        int64_t w = 0, open = -1;
+        for (std::size_t i = 0; i < n;) {
+            const int64_t k = items_[i].xt;
+            for (; i < n && items_[i].xt == k; ++i)
+                w += items_[i].xb;
+            const bool in = insideOf(rule, w);
+            if (in && open < 0)
+                open = k;
+            if (!in && open >= 0) {
+                if (k > open)
+                    sink.span(clipX_ + int(open), clipY_ + row, int(k - open), 255);
+                open = -1;
+            }
+        }
+        if (open >= 0 && open < width_)
+            sink.span(clipX_ + int(open), clipY_ + row, int(width_ - open), 255);
+    }
+}
+
+} // namespace pelgra::vector
