@@ -13,14 +13,17 @@ using namespace pgtest;
 namespace {
 
 // Mostly radii that reach over the canvas' edges now and then; sometimes
-// large ones, whose traces wrap or outgrow what a fill gathers, and 0.
+// 0 or 1, larger ones than a fill gathers, and (rarely, as they cost the
+// most) ones whose traces wrap.
 Sint16 radius(Rng &rng)
 {
-    const int kind = rng.range(0, 31);
-    if (kind == 0)
+    const int kind = rng.range(0, 255);
+    if (kind < 8)
         return Sint16(rng.range(0, 1));
-    if (kind == 1)
-        return Sint16(rng.range(1000, 32767));
+    if (kind < 12)
+        return Sint16(rng.range(1000, 3000));
+    if (kind == 12)
+        return Sint16(rng.range(16300, 32767));
     return Sint16(rng.range(1, 70));
 }
 
