@@ -6,7 +6,7 @@
 #include <agg_conv_stroke.h>
 #include <agg_path_storage.h>
 
-#include "agg_peer.h"
+#include "agg_fill.h"
 #include "pelgra_vector.h"
 #include "peers.h"
 

@@ -9,7 +9,7 @@
 #include <agg_path_storage.h>
 #include <agg_rounded_rect.h>
 
-#include "agg_peer.h"
+#include "agg_fill.h"
 #include "pelgra_vector.h"
 #include "peers.h"
 

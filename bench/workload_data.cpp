@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // The data several workloads share: W2's box positions (also W14's and
-// W17's), W4's lines (also W15's), W6's circles (also W12's) and W7's
-// polygons (also W13's).
+// W17's), W4's lines (also W5's and W15's), W6's circles (also W12's) and
+// W7's polygons (also W13's).
 #include "bench.h"
 
 namespace pbench {

@@ -108,8 +108,8 @@ public:
 
 private:
     const SDL_PixelFormat *fmt_;
-    Uint32 key_[256] = {};
-    Uint8 value_[256] = {};
+    Uint32 key_[256];  // valid where known_ says so
+    Uint8 value_[256];
     uint64_t known_[4] = {};
 };
 

@@ -258,9 +258,12 @@ ImageRow::ImageRow(const Format &dst, Blend blend) : f_(dst), map_(dst.sdl()), b
         return;
     const PathLevel level = activePathLevel();
     const Formats formats = formatsOf(f_.sdl());
-    if (f_.hasAlpha())
+    const bool argb = target_.shift[0] == 16 && target_.shift[1] == 8 && target_.shift[2] == 0;
+    if (f_.hasAlpha() && argb && target_.shift[3] == 24)
+        full_ = choosePath(kImageOverArgbAlphaPaths, formats, level);
+    else if (f_.hasAlpha())
         full_ = choosePath(kImageOverAlphaPaths, formats, level);
-    else if (target_.shift[0] == 16 && target_.shift[1] == 8 && target_.shift[2] == 0)
+    else if (argb)
         full_ = choosePath(kImageOverArgbPaths, formats, level);
     else
         full_ = choosePath(kImageOverPaths, formats, level);

@@ -45,7 +45,6 @@ void image_span_ref(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarge
 void solid_store_8(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_store_16(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_store_24(uint8_t *p, int32_t n, const SolidSource &s);
-void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 
 // A colour whose every covered pixel becomes one value whatever it was
 // (OVER of an opaque colour, SOURCE), on any format.
@@ -111,7 +110,17 @@ inline constexpr PathRow<ImageSpanFn> kImageOverPaths[] = {
 };
 static_assert(endsWithReference(kImageOverPaths));
 
-// ... and with an alpha channel.
+// ... with an alpha channel, in the order A R G B ...
+inline constexpr PathRow<ImageSpanFn> kImageOverArgbAlphaPaths[] = {
+#if defined(PELGRA_X86_SIMD)
+    {Formats::Bytes32, PathLevel::Avx2, image_over_argb_alpha_avx2},
+#endif
+    {Formats::Bytes32, PathLevel::Scalar, image_over_alpha_32},
+    {Formats::Any, PathLevel::Reference, image_span_ref},
+};
+static_assert(endsWithReference(kImageOverArgbAlphaPaths));
+
+// ... and in any other.
 inline constexpr PathRow<ImageSpanFn> kImageOverAlphaPaths[] = {
     {Formats::Bytes32, PathLevel::Scalar, image_over_alpha_32},
     {Formats::Any, PathLevel::Reference, image_span_ref},

@@ -116,6 +116,47 @@ void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const Imag
         image_over_32(p, n - i, src + i, t);
 }
 
+void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF), c255 = _mm256_set1_epi32(255), c128 = _mm256_set1_epi32(128);
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8, p += 32) {
+        const __m256i c = load(src + i), d = load(p);
+        const __m256i a = _mm256_and_si256(c, low), ad = _mm256_srli_epi32(d, 24);
+        // D = 255 a + ad (255 - a), alpha_r = round(D / 255).
+        const __m256i da = _mm256_mullo_epi32(ad, _mm256_sub_epi32(c255, a));
+        const __m256i den = _mm256_add_epi32(_mm256_mullo_epi32(a, c255), da);
+        const __m256i tr = _mm256_add_epi32(den, c128);
+        __m256i out = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(tr, _mm256_srli_epi32(tr, 8)), 8), 24);
+        // One reciprocal estimate serves the three channels: its error
+        // (12 bits, CPUs differ in the rest) keeps the quotient within 1.
+        const __m256 inv = _mm256_rcp_ps(_mm256_cvtepi32_ps(den));
+        const __m256i a255 = _mm256_mullo_epi32(a, c255);
+        for (int k = 0; k < 3; ++k) {
+            // Source channel k (red at 24) and the target's (red at 16).
+            const __m256i s = _mm256_and_si256(_mm256_srli_epi32(c, 24 - 8 * k), low);
+            const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, 16 - 8 * k), low);
+            const __m256i num = _mm256_add_epi32(_mm256_mullo_epi32(a255, s), _mm256_mullo_epi32(da, dc));
+            // An estimate within 1, then the exact remainder moves it onto
+            // round half up.
+            __m256i q = _mm256_cvttps_epi32(
+                _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(num), inv), _mm256_set1_ps(0.5f)));
+            const __m256i r2 = _mm256_slli_epi32(_mm256_sub_epi32(num, _mm256_mullo_epi32(q, den)), 1);
+            q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r2, _mm256_sub_epi32(den, _mm256_set1_epi32(1))));
+            q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_sub_epi32(zero, den), r2));
+            out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_and_si256(q, low), 16 - 8 * k));
+        }
+        // Transparent source pixels leave the target as it was.
+        const __m256i none = _mm256_cmpeq_epi32(a, zero);
+        out = _mm256_or_si256(_mm256_and_si256(none, d), _mm256_andnot_si256(none, out));
+        const __m256i k = _mm256_set1_epi32(int(t.keep));
+        store(p, merge(d, out, k));
+    }
+    if (i < n)
+        image_over_alpha_32(p, n - i, src + i, t);
+}
+
 } // namespace pelgra::composite
 
 #endif

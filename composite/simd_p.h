@@ -24,9 +24,10 @@
 //   D = 255 a + ad (255 - a),  N = 255 a s + ad d (255 - a)
 //
 // (the rule's ratios with w = 255 a, every common factor taken out); N is
-// below 2^24 and D below 2^16, so a float estimate of N / D, whatever its
-// last bits, is within 1 of the result, and the remainder N - q D, exact in
-// float, moves it onto round half up.
+// below 2^24 and D below 2^16, so any float estimate of N / D good to 12
+// bits (a reciprocal estimate, whose last bits CPUs differ in) is within 1
+// of the result, and the exact integer remainder N - q D then moves it
+// onto round half up: the same bytes on every CPU.
 #ifndef PELGRA_COMPOSITE_SIMD_P_H
 #define PELGRA_COMPOSITE_SIMD_P_H
 
@@ -69,6 +70,7 @@ void solid_store_32(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_over_32(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_cells_over_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
 void image_over_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
+void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 
 // n pixels from p, each covered whole, by the colour (n >= 1).
 void solid_store_32_sse2(uint8_t *p, int32_t n, const SolidSource &s);
@@ -85,6 +87,8 @@ void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const
 // byte down, A possibly unused), source colours src, each covered whole.
 void image_over_argb_sse2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
+// The same with the target's alpha channel in the top byte taking part.
+void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 
 } // namespace pelgra::composite
 

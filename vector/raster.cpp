@@ -268,7 +268,7 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     const std::size_t atTouched = layout.add<int32_t>(cells), atCrowded = layout.add<int32_t>(cells);
     const std::size_t atCoverage = layout.add<Uint8>(cells), atCover = layout.add<int64_t>(cells);
     const std::size_t atArea = layout.add<int64_t>(cells);
-    block_ = layout.overflow ? nullptr : static_cast<unsigned char *>(std::calloc(1, layout.size));
+    block_ = layout.overflow ? nullptr : static_cast<unsigned char *>(std::malloc(layout.size));
     if (block_ == nullptr) {
         std::free(sorted);
         return false;
@@ -286,6 +286,10 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     coverage_ = layout.at<Uint8>(block_, atCoverage);
     exactCover_ = layout.at<int64_t>(block_, atCover);
     exactArea_ = layout.at<int64_t>(block_, atArea);
+    // Only the sums start from zero; the rest is written before it is read.
+    std::memset(static_cast<void *>(cells_), 0, cells * sizeof(Cell));
+    std::memset(exactCover_, 0, cells * sizeof(int64_t));
+    std::memset(exactArea_, 0, cells * sizeof(int64_t));
     std::memcpy(sorted_, sorted, edgeCount_ * sizeof(uint32_t));
     std::free(sorted);
     firstRow_ = std::max(top, int32_t(0));

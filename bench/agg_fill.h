@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Zlib
-// AGG over the shared target, for the vector and stroke workloads: its
+// AGG filling shapes on the shared target, for the vector and stroke
+// workloads: its
 // scanline rasterizer with a solid renderer on the target's own pixels.
-#ifndef PELGRA_BENCH_AGG_PEER_H
-#define PELGRA_BENCH_AGG_PEER_H
+#ifndef PELGRA_BENCH_AGG_FILL_H
+#define PELGRA_BENCH_AGG_FILL_H
 
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
