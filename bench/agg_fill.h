@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // AGG filling shapes on the shared target, for the vector and stroke
-// workloads: its
-// scanline rasterizer with a solid renderer on the target's own pixels.
+// workloads: its scanline rasterizer with a solid renderer on the target's
+// own pixels.
 #ifndef PELGRA_BENCH_AGG_FILL_H
 #define PELGRA_BENCH_AGG_FILL_H
 

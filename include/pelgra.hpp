@@ -441,7 +441,7 @@ template <class K, detail::EnableIfOf<Sint16, K> = 0>
 
 /* ---- Vector paths, paints and strokes ------------------------------------
  * pelgra::Paint is a pelgra_paint with a constructor and named setters, to
- * copy and pass by value. pelgra::Path owns a pelgra_path: it moves, and
+ * copy and pass by value (and pelgra::Stroke, below, a pelgra_stroke). pelgra::Path owns a pelgra_path: it moves, and
  * does not copy (a copy would have to allocate). Its constructor makes the
  * path with pelgra_path_create; valid() is false when that failed (or
  * after the path moved away), and every call on such a path returns false.
@@ -553,7 +553,107 @@ template <class C, detail::EnableIfOf<double, C> = 0>
     return detail::pointCount(xy, n) && ::pelgra_fill_polygon(dst, std::data(xy), n, rule, &paint) == 0;
 }
 
-/* pelgra::Stroke, over the stroke calls of pelgra_vector.h, belongs here. */
+/* pelgra::Stroke is a pelgra_stroke with a constructor and named setters
+ * that keeps its own copy of up to kMaxDashes dash lengths, so that it
+ * copies and passes by value like Paint; a longer pattern makes a style
+ * that every stroking call refuses (false). Pass it (and a Paint) by
+ * address to the C calls, or to the container and Path forms below. */
+class Stroke : public pelgra_stroke {
+public:
+    static constexpr int kMaxDashes = 16;
+
+    explicit Stroke(double line_width = 1, int cap_style = PELGRA_CAP_BUTT, int join_style = PELGRA_JOIN_MITER) noexcept
+        : pelgra_stroke(::pelgra_stroke_style(line_width))
+    {
+        cap = cap_style;
+        join = join_style;
+    }
+    Stroke(const Stroke &other) noexcept : pelgra_stroke(other) { adopt(other); }
+    Stroke &operator=(const Stroke &other) noexcept
+    {
+        pelgra_stroke::operator=(other);
+        adopt(other);
+        return *this;
+    }
+
+    Stroke &withWidth(double w) noexcept
+    {
+        width = w;
+        return *this;
+    }
+    Stroke &withCap(int style) noexcept
+    {
+        cap = style;
+        return *this;
+    }
+    Stroke &withJoin(int style) noexcept
+    {
+        join = style;
+        return *this;
+    }
+    Stroke &withMiterLimit(double limit) noexcept
+    {
+        miter_limit = limit;
+        return *this;
+    }
+    /* The dash lengths, a contiguous container of doubles, copied; an
+     * empty one makes the stroke solid. */
+    template <class C, detail::EnableIfOf<double, C> = 0>
+    Stroke &withDashes(const C &lengths, double offset = 0) noexcept
+    {
+        const std::size_t n = std::size(lengths);
+        dash_offset = offset;
+        if (n > std::size_t(kMaxDashes)) {
+            dashes = nullptr;
+            dash_count = -1;
+            return *this;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            store_[i] = std::data(lengths)[i];
+        dashes = n > 0 ? store_ : nullptr;
+        dash_count = int(n);
+        return *this;
+    }
+    Stroke &solid() noexcept
+    {
+        dashes = nullptr;
+        dash_count = 0;
+        dash_offset = 0;
+        return *this;
+    }
+
+private:
+    void adopt(const Stroke &other) noexcept
+    {
+        for (int i = 0; i < kMaxDashes; ++i)
+            store_[i] = other.store_[i];
+        dashes = other.dashes == other.store_ ? store_ : other.dashes;
+    }
+
+    double store_[kMaxDashes] = {};
+};
+
+/* pelgra_stroke_path of a Path. */
+[[nodiscard]] inline bool stroke_path(SDL_Surface *dst, const Path &path, const Stroke &stroke,
+                                      const Paint &paint) noexcept
+{
+    return ::pelgra_stroke_path(dst, path.get(), &stroke, &paint) == 0;
+}
+/* pelgra_polyline and pelgra_stroke_polygon of a container of doubles, x
+ * and y in turn. */
+template <class C, detail::EnableIfOf<double, C> = 0>
+[[nodiscard]] inline bool polyline(SDL_Surface *dst, const C &xy, const Stroke &stroke, const Paint &paint) noexcept
+{
+    int n = 0;
+    return detail::pointCount(xy, n) && ::pelgra_polyline(dst, std::data(xy), n, &stroke, &paint) == 0;
+}
+template <class C, detail::EnableIfOf<double, C> = 0>
+[[nodiscard]] inline bool stroke_polygon(SDL_Surface *dst, const C &xy, const Stroke &stroke,
+                                         const Paint &paint) noexcept
+{
+    int n = 0;
+    return detail::pointCount(xy, n) && ::pelgra_stroke_polygon(dst, std::data(xy), n, &stroke, &paint) == 0;
+}
 
 } // namespace pelgra
 

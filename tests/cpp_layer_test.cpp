@@ -405,6 +405,62 @@ TEST(CppVector, PathsFillWhatTheCPathsFill)
     EXPECT_TRUE(a.unchanged()) << "a cleared path draws nothing";
 }
 
+// A stroke is the C style with setters, and a value: its copies keep their
+// own dash lengths, so the original may change or go.
+TEST(CppVector, StrokesAreValuesThatStrokeAsTheCStyles)
+{
+    const pelgra_stroke c = ::pelgra_stroke_style(3);
+    const pelgra::Stroke plain(3);
+    EXPECT_EQ(c.width, plain.width);
+    EXPECT_EQ(c.cap, plain.cap);
+    EXPECT_EQ(c.join, plain.join);
+    EXPECT_EQ(c.miter_limit, plain.miter_limit);
+    EXPECT_EQ(0, plain.dash_count);
+    const std::vector<double> xy = {2, 3, 28, 6, 8, 24, 26, 26};
+    const std::array<double, 3> pattern = {{5, 2, 1}};
+    const double cPattern[] = {5, 2, 1};
+    pelgra::Stroke *made = new pelgra::Stroke(4, PELGRA_CAP_ROUND);
+    made->withJoin(PELGRA_JOIN_BEVEL).withMiterLimit(2).withDashes(pattern, 1.5);
+    const pelgra::Stroke copy = *made;
+    pelgra::Stroke assigned(1);
+    assigned = copy;
+    delete made;
+    pelgra_stroke cs = ::pelgra_stroke_style(4);
+    cs.cap = PELGRA_CAP_ROUND;
+    cs.join = PELGRA_JOIN_BEVEL;
+    cs.miter_limit = 2;
+    cs.dashes = cPattern;
+    cs.dash_count = 3;
+    cs.dash_offset = 1.5;
+    const pelgra::Paint paint(0xFF8040C0);
+    TestSurface a(formatNamed("argb8888"), 32, 30, 4), b(formatNamed("argb8888"), 32, 30, 4),
+        d(formatNamed("argb8888"), 32, 30, 4);
+    EXPECT_TRUE(pelgra::polyline(a, xy, copy, paint));
+    EXPECT_TRUE(pelgra::polyline(d, xy, assigned, paint));
+    ASSERT_EQ(0, ::pelgra_polyline(b, xy.data(), 4, &cs, &paint));
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    EXPECT_TRUE(pgtest::samePixels(d, b));
+    EXPECT_TRUE(pelgra::stroke_polygon(a, xy, copy, paint));
+    ASSERT_EQ(0, ::pelgra_stroke_polygon(b, xy.data(), 4, &cs, &paint));
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    pelgra::Path path;
+    ASSERT_TRUE(path.addEllipse(16, 15, 11, 7, 30));
+    EXPECT_TRUE(pelgra::stroke_path(a, path, copy, paint));
+    ASSERT_EQ(0, ::pelgra_stroke_path(b, path.get(), &cs, &paint));
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    EXPECT_EQ(0, ::pelgra_line(a, 1, 1, 30, 20, &copy, &paint)) << "a Stroke is a pelgra_stroke";
+    // Refusals: an odd container, a pattern longer than a Stroke keeps, a
+    // bad style.
+    a.snapshot();
+    const std::vector<double> odd = {1, 2, 3};
+    EXPECT_FALSE(pelgra::polyline(a, odd, copy, paint));
+    EXPECT_FALSE(pelgra::polyline(a, xy, pelgra::Stroke(2).withDashes(std::vector<double>(17, 1.0)), paint));
+    EXPECT_FALSE(pelgra::stroke_polygon(a, xy, pelgra::Stroke(-1), paint));
+    EXPECT_FALSE(pelgra::stroke_path(a, pelgra::Path(), pelgra::Stroke(2).withCap(7), paint));
+    EXPECT_TRUE(a.unchanged());
+    EXPECT_EQ(0, pelgra::Stroke(2).withDashes(pattern).solid().dash_count);
+}
+
 // A path moves and is not copied; a moved-from or failed path refuses
 // every call, and each path is freed once.
 TEST(CppVector, PathsMoveAndFreeOnce)
