@@ -1044,7 +1044,10 @@ TEST(StrokeHostile, BadArgumentsAreRefusedBeforeAnything)
             EXPECT_EQ(0, interpose.allocCalls) << c.what;
         }
     }
-    SDL_Surface *packed = SDL_CreateRGBSurface(0, 16, 4, 4, 0, 0, 0, 0);
+    // Packed 4-bit pixels, over bytes of the test's own (some SDL 1.2s make
+    // 8-bit surfaces when SDL_CreateRGBSurface is asked for fewer bits).
+    Uint8 bytes[32] = {};
+    SDL_Surface *packed = SDL_CreateRGBSurfaceFrom(bytes, 16, 4, 4, 8, 0, 0, 0, 0);
     ASSERT_NE(nullptr, packed);
     EXPECT_EQ(-1, pelgra_line(packed, 1, 1, 9, 2, &ok, &good));
     SDL_FreeSurface(packed);
