@@ -101,6 +101,22 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
     f(int32_t(last), x, y, xb, yb);
 }
 
+// Sorts a row's few cells: insertion for the handful most rows have.
+inline void sortCells(int32_t *v, std::size_t n)
+{
+    if (n > 24) {
+        std::sort(v, v + n);
+        return;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const int32_t x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && v[j - 1] > x; --j)
+            v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
 // Arrays placed one after another in one block, each on a 16-byte
 // boundary.
 struct Layout {
@@ -437,9 +453,18 @@ void Rasterizer::walkPiece(Piece &p)
         const int64_t left = int64_t(c) << 16;
         cell.cover += dir * (y2 - y1);
         cell.area += dir * (y2 - y1) * ((x1 - left) + (x2 - left));
-        touch(c);
-        addEnd(cell, uint64_t(x1) << 17 | uint64_t(y1), c);
-        addEnd(cell, uint64_t(x2) << 17 | uint64_t(y2), c);
+        const uint64_t k1 = uint64_t(x1) << 17 | uint64_t(y1), k2 = uint64_t(x2) << 17 | uint64_t(y2);
+        if (!cell.touched) {
+            // The first piece in the cell: its two ends, nothing to pair.
+            cell.touched = true;
+            touched_[touchedCount_++] = c;
+            cell.ends[0] = k1;
+            cell.ends[1] = k2;
+            cell.endCount = 2;
+            return;
+        }
+        addEnd(cell, k1, c);
+        addEnd(cell, k2, c);
     });
 }
 
@@ -508,7 +533,7 @@ void Rasterizer::findExactRuns()
 
 void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
 {
-    std::sort(touched_, touched_ + touchedCount_);
+    sortCells(touched_, touchedCount_);
     findExactRuns();
     const int y = clipY_ + row;
     int64_t running = 0;  // covers so far: S times the winding between cells
