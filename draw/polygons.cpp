@@ -9,9 +9,10 @@
 // each edge's second end point, which the next edge draws as its first.
 //
 // The intersection buffer grows to the largest vertex count any fill has
-// needed, never shrinks and lives until the process ends. One fill at a
-// time holds it, under bufferLock; a fill that finds it held works in a
-// buffer of its own (Intersections).
+// needed and never shrinks; it lives until the process ends or
+// pelgra_release_caches frees it. One fill at a time holds it, under
+// bufferLock; a fill that finds it held works in a buffer of its own
+// (Intersections).
 //
 // Sorting. The comparison's wrapped difference orders a row truly only when
 // its intersections lie within 2^31 - 1 of one another; a row spread wider
@@ -107,6 +108,15 @@ Intersections::~Intersections()
         pthread_mutex_unlock(&bufferLock);
     else
         std::free(data_);
+}
+
+void releaseIntersections()
+{
+    // Waits for a fill that holds the buffer.
+    const BufferHold hold;
+    std::free(buffer);
+    buffer = nullptr;
+    capacity = 0;
 }
 
 int intersectionCapacity()

@@ -58,6 +58,10 @@ private:
     bool shared_ = false;
 };
 
+// Frees the shared buffer, waiting for a fill that holds it; the next fill
+// makes it again (pelgra_release_caches).
+void releaseIntersections();
+
 // The shared buffer's capacity in elements (0 before the first fill) and
 // its address, for tests.
 int intersectionCapacity();

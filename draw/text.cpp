@@ -113,6 +113,17 @@ bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
     return true;
 }
 
+// Frees every cached glyph surface; the caller holds the font's lock.
+void freeGlyphs()
+{
+    for (Glyph &glyph : glyphCache) {
+        if (glyph.surface != nullptr) {
+            SDL_FreeSurface(glyph.surface);
+            glyph.surface = nullptr;
+        }
+    }
+}
+
 // The glyph surface of `code`, rendered in `color`: made on first use and
 // rendered again for another colour. NULL when it cannot be made or
 // locked, or when the font's glyphs are too large for a surface.
@@ -198,6 +209,12 @@ int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, co
     return copier_.copyScaled(glyph, from, x, y, scale, clip, &color);
 }
 
+void releaseGlyphs()
+{
+    const FontHold hold;
+    freeGlyphs();
+}
+
 } // namespace pelgra
 
 using namespace pelgra;
@@ -251,12 +268,7 @@ void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) noexcept
         font.glyphHeight = 8;
     }
     font.glyphBytes = (int64_t(font.glyphWidth) + 7) / 8 * font.glyphHeight;
-    for (Glyph &glyph : glyphCache) {
-        if (glyph.surface != nullptr) {
-            SDL_FreeSurface(glyph.surface);
-            glyph.surface = nullptr;
-        }
-    }
+    freeGlyphs();
 }
 
 } // extern "C"

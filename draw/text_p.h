@@ -28,6 +28,10 @@ public:
     FontHold &operator=(const FontHold &) = delete;
 };
 
+// Frees every cached glyph surface, keeping the font, under the font's
+// lock; glyphs are made again when next drawn (pelgra_release_caches).
+void releaseGlyphs();
+
 // ---- For the text family (text/) ------------------------------------------
 
 struct FontMetrics {

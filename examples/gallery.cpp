@@ -29,7 +29,7 @@ constexpr int kHeaderH = 16;
 constexpr int kFooterH = 14;
 constexpr int kTitleH = 60;
 constexpr int kGridTop = kMargin + kTitleH;
-constexpr int kRows = 7;
+constexpr int kRows = 8;
 constexpr int kStripTop = kGridTop + kRows * (kPanelH + kGap);
 constexpr int kStripH = 156;
 constexpr int kWidth = 2 * kMargin + kColumns * kPanelW + (kColumns - 1) * kGap;
@@ -851,6 +851,161 @@ void drawStrip(SDL_Surface *s)
     }
 }
 
+// ---- Vector panels -----------------------------------------------------------
+
+pelgra_paint paintOf(Uint32 color, int blend = PELGRA_BLEND_OVER, int antialias = 1)
+{
+    pelgra_paint p = pelgra_paint_color(color);
+    p.blend = blend;
+    p.antialias = antialias;
+    return p;
+}
+
+// The points of a star of `points` tips, radii r1 (tips) and r2, turned by
+// start degrees, as x, y pairs.
+void starXY(double *xy, double cx, double cy, int points, double r1, double r2, double start)
+{
+    for (int i = 0; i < 2 * points; ++i) {
+        const double t = (start + 180.0 * i / points) * kRadiansPerDegree, r = i % 2 ? r2 : r1;
+        xy[2 * i] = cx + r * std::cos(t);
+        xy[2 * i + 1] = cy + r * std::sin(t);
+    }
+}
+
+void panelAaFills(SDL_Surface *s, const Area &a)
+{
+    // Discs at sub-pixel centres, growing, and the same without
+    // anti-aliasing below them.
+    for (int i = 0; i < 7; ++i) {
+        const double x = a.x + 10.3 + i * 3.0 + i * i * 1.9, r = 1.5 + i * 1.6;
+        const pelgra_paint smooth = paintOf(hue(200 + i * 22)), hard = paintOf(hue(200 + i * 22), PELGRA_BLEND_OVER, 0);
+        pelgra_fill_circle(s, x, a.y + 20.4, r, &smooth);
+        pelgra_fill_circle(s, x, a.y + 52.7, r, &hard);
+    }
+    // A pentagram: its middle stays open under the even-odd rule and fills
+    // under non-zero.
+    double xy[10];
+    for (int i = 0; i < 5; ++i) {
+        const double t = (-90 + 144.0 * i) * kRadiansPerDegree;
+        xy[2 * i] = 36 * std::cos(t);
+        xy[2 * i + 1] = 36 * std::sin(t);
+    }
+    for (int rule = 0; rule < 2; ++rule) {
+        double at[10];
+        for (int i = 0; i < 5; ++i) {
+            at[2 * i] = xy[2 * i] + a.x + 44 + rule * 84;
+            at[2 * i + 1] = xy[2 * i + 1] + a.y + 98;
+        }
+        const pelgra_paint p = paintOf(rgba(rule ? kAmber : kPink));
+        pelgra_fill_polygon(s, at, 5, rule ? PELGRA_FILL_NONZERO : PELGRA_FILL_EVENODD, &p);
+    }
+    labelCentred(s, a.x + 44, a.y + 127, "even-odd", rgba(kApiInk));
+    labelCentred(s, a.x + 128, a.y + 127, "non-zero", rgba(kApiInk));
+    // A heart of cubic curves.
+    pelgra_path *heart = pelgra_path_create();
+    if (heart != nullptr) {
+        const double hx = a.x + 166, hy = a.y + 90;
+        pelgra_path_move_to(heart, hx, hy + 14);
+        pelgra_path_cubic_to(heart, hx - 26, hy - 4, hx - 10, hy - 24, hx, hy - 10);
+        pelgra_path_cubic_to(heart, hx + 10, hy - 24, hx + 26, hy - 4, hx, hy + 14);
+        const pelgra_paint p = paintOf(rgba(0xEF5350));
+        pelgra_fill_path(s, heart, PELGRA_FILL_NONZERO, &p);
+        pelgra_path_destroy(heart);
+    }
+}
+
+void panelTurnedEllipses(SDL_Surface *s, const Area &a)
+{
+    // A flower of translucent ellipses turned about one centre, and a
+    // single one turning in steps along the bottom.
+    for (int i = 0; i < 12; ++i) {
+        const pelgra_paint p = paintOf(hue(i * 30, 90));
+        pelgra_fill_ellipse(s, a.x + 62.5, a.y + 58.5, 46, 12, i * 15.0, &p);
+    }
+    const pelgra_paint centre = paintOf(rgba(kWhite));
+    pelgra_fill_circle(s, a.x + 62.5, a.y + 58.5, 5, &centre);
+    for (int i = 0; i < 4; ++i) {
+        const pelgra_paint p = paintOf(hue(180 + i * 30));
+        pelgra_fill_ellipse(s, a.x + 146.5, a.y + 16.5 + i * 32, 26, 9, i * 30.0, &p);
+    }
+}
+
+void panelRoundedBoxes(SDL_Surface *s, const Area &a)
+{
+    // Corner radii 0 to a half of the shorter side, in a row.
+    for (int i = 0; i < 5; ++i) {
+        const pelgra_paint p = paintOf(hue(150 + i * 28));
+        pelgra_fill_rounded_box(s, a.x + 8 + i * 35.5, a.y + 8, 30, 40, i * 4.0, &p);
+    }
+    // Translucent boxes overlapping, at sub-pixel places.
+    const Uint32 colours[] = {0xE91E6399, 0x00BCD499, 0xFFEB3B99};
+    for (int i = 0; i < 3; ++i) {
+        const pelgra_paint p = paintOf(colours[i]);
+        pelgra_fill_rounded_box(s, a.x + 10.5 + i * 24.25, a.y + 60.75 + i * 11.5, 70, 40, 12, &p);
+    }
+    // A box with a radius of its own at each corner, from a path.
+    pelgra_path *box = pelgra_path_create();
+    if (box != nullptr) {
+        pelgra_path_add_rounded_rect4(box, a.x + 122, a.y + 62, 56, 64, 28, 4, 16, 0);
+        const pelgra_paint p = paintOf(rgba(kViolet));
+        pelgra_fill_path(s, box, PELGRA_FILL_NONZERO, &p);
+        pelgra_path_destroy(box);
+    }
+}
+
+void panelBlendModes(SDL_Surface *s, const Area &a)
+{
+    // Three discs in each mode, over a band of grey steps that shows what
+    // each mode makes of dark and light.
+    const struct {
+        int mode;
+        const char *name;
+    } modes[] = {{PELGRA_BLEND_OVER, "over"}, {PELGRA_BLEND_ADD, "add"}, {PELGRA_BLEND_MULTIPLY, "mul"},
+                 {PELGRA_BLEND_SCREEN, "scr"}, {PELGRA_BLEND_SOURCE, "src"}};
+    for (int y = 0; y < 8; ++y) {
+        const Uint8 g = Uint8(24 + y * 30);
+        boxRGBA(s, a.X(0), a.Y(10 + y * 12), a.X(a.w - 1), a.Y(21 + y * 12), g, g, g, 255);
+    }
+    const Uint32 discs[] = {0xF4433699, 0x4CAF5099, 0x2196F399};
+    for (int m = 0; m < 5; ++m) {
+        const double cx = a.x + 19 + m * 37;
+        for (int k = 0; k < 3; ++k) {
+            const double t = (90 + 120 * k) * kRadiansPerDegree;
+            const pelgra_paint p = paintOf(discs[k], modes[m].mode);
+            pelgra_fill_circle(s, cx + 8 * std::cos(t), a.y + 58 - 8 * std::sin(t), 13, &p);
+        }
+        labelCentred(s, int(cx), a.y + 114, modes[m].name, rgba(kTitleInk));
+    }
+}
+
+void panelAlphaBlit(SDL_Surface *s, const Area &a)
+{
+    // A target with an alpha channel, fading from opaque to clear, gets
+    // the sprite by pelgra_blit, which composites the alpha too; both over
+    // checks, before and after.
+    checkerboard(s, a, 8);
+    SDL_Surface *target = SDL_CreateRGBSurface(SDL_SWSURFACE, 80, 80, 32, 0x00FF0000, 0x0000FF00, 0x000000FF,
+                                               0xFF000000);
+    SDL_Surface *sprite = makeSprite(56);
+    if (target != nullptr && sprite != nullptr) {
+        for (int x = 0; x < 80; ++x) {
+            const pelgra_paint band = paintOf(0x26A69A00 | Uint32(255 - x * 255 / 79), PELGRA_BLEND_SOURCE);
+            pelgra_fill_rounded_box(target, x, 0, 1, 80, 0, &band);
+        }
+        SDL_SetAlpha(target, SDL_SRCALPHA, 255);
+        put(s, target, a.x + 6, a.y + 20);
+        SDL_Rect at{12, 12, 0, 0};
+        pelgra_blit(sprite, nullptr, target, &at, PELGRA_BLEND_OVER, 255);
+        put(s, target, a.x + 100, a.y + 20);
+        labelCentred(s, a.x + 46, a.y + 106, "target", rgba(kTitleInk));
+        labelCentred(s, a.x + 140, a.y + 106, "after", rgba(kTitleInk));
+    }
+    if (sprite != nullptr)
+        SDL_FreeSurface(sprite);
+    if (target != nullptr)
+        SDL_FreeSurface(target);
+}
+
 // ---- Panel table ----------------------------------------------------------
 
 struct Panel {
@@ -896,6 +1051,12 @@ const Panel kPanels[] = {
     {"Text: UTF-8 in boxes", "pelgra_text_box", panelUtf8Text, 1},
 
     {"Turned about a pivot", "pelgra_transform", panelTransform, 1},
+
+    {"Anti-aliased fills", "pelgra_fill_polygon", panelAaFills, 1},
+    {"Turned ellipses", "pelgra_fill_ellipse", panelTurnedEllipses, 1},
+    {"Rounded boxes", "pelgra_fill_rounded_box", panelRoundedBoxes, 1},
+    {"Blend modes", "pelgra_paint .blend", panelBlendModes, 1},
+    {"Blit, target alpha", "pelgra_blit", panelAlphaBlit, 1},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)

@@ -261,7 +261,7 @@ PELGRA_API int aapolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *v
  * fixed point; span ends halfway between pixels round inward; the last row
  * counts the edges ending on it). Self-overlapping spans blend twice. Works
  * in a process-wide intersection buffer that grows to the largest n seen and
- * is never freed; a fill that finds it in use by a fill on another thread
+ * is freed only by pelgra_release_caches; a fill that finds it in use by a fill on another thread
  * (filled polygons, trigons and pies, textured polygons) works in a buffer
  * of its own, allocated and freed in the call. Returns -1 without drawing
  * when the buffer cannot grow (or be had), keeping the previous one. Coordinates anywhere in Sint16 are safe;
@@ -334,7 +334,8 @@ PELGRA_API double evaluateBezier(double *coordinates, int coordinateCount, doubl
 /* ---- Text -------------------------------------------------------------- */
 
 /* Text uses a process-wide font (initially the built-in 8x8 code page 437
- * font) and a cache of one rendered glyph surface per character code, both
+ * font) and a cache of one rendered glyph surface per character code
+ * (freed by pelgraPrimitivesSetFont and pelgra_release_caches), both
  * held under one lock by each character, string or font change: text may be
  * drawn, and the font set, from several threads at once, a string always
  * drawn whole in one font. Glyphs are copied as SDL 1.2.15's SDL_UpperBlit copies them, by the

@@ -19,7 +19,7 @@ for group in "$@"; do
   case "$group" in
     build) pkgs="$pkgs make cmake g++ pkg-config $sdl python3" ;;
     test)  pkgs="$pkgs make cmake g++ pkg-config binutils $sdl libgtest-dev python3 abigail-tools" ;;
-    demo)  pkgs="$pkgs make cmake g++ pkg-config $sdl libpng-dev xvfb xauth x11-apps" ;;
+    demo)  pkgs="$pkgs make cmake g++ pkg-config $sdl libpng-dev xvfb x11-apps" ;;
     bench) pkgs="$pkgs make cmake g++ pkg-config $sdl libbenchmark-dev libpixman-1-dev libcairo2-dev libstb-dev libagg-dev" ;;
     fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config $sdl" ;;
     valgrind) pkgs="$pkgs valgrind" ;;

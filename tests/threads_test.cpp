@@ -2,7 +2,8 @@
 // Eight threads at once, each on surfaces of its own, fill polygons, pies
 // and textured polygons (which share the intersection buffer), draw
 // strings and text (which share the font and its glyph cache, rendered in
-// a colour of each thread's own) and switch fonts: every fill gives the
+// a colour of each thread's own), switch fonts and free the caches
+// (pelgra_release_caches) under the others' feet: every fill gives the
 // bytes it gives drawn alone, and every string those of one of the fonts.
 // Linked without the call interposers, whose counters are not made for
 // threads; `make tsan` runs it under ThreadSanitizer.
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "fastpath_harness.h"
+#include "pelgra.h"
 #include "pelgra_draw.h"
 #include "pelgra_text.h"
 #include "surfaces.h"
@@ -164,6 +166,9 @@ TEST(Threads, SharedStateGivesWhatOneThreadGives)
                 // Every other thread switches fonts now and then.
                 if (t % 2 == 0 && round % 3 == 0)
                     pelgraPrimitivesSetFont(round % 2 ? font.data() : nullptr, 8, 8);
+                // One thread frees the buffer and the glyphs now and then.
+                if (t == 1 && round % 4 == 0)
+                    pelgra_release_caches();
                 textRound(text.get(), colors[std::size_t(t)], o.result);
                 const std::vector<Uint8> got = bytesOf(text.get());
                 for (int top : {0, 8}) {

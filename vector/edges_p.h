@@ -82,6 +82,7 @@ public:
 private:
     void segment(double x0, double y0, double x1, double y1);
     void store(double x0, double y0, double x1, double y1);
+    void storeUnits(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void flattenQuad(const double *p, int depth);
     void flattenCubic(const double *p, int depth);
     void flattenArc(const Arc &a, double t0, double t1, int depth);
