@@ -390,8 +390,10 @@ void Rasterizer::addPiece(ActiveEdge &ae, int32_t rowTop)
     const int32_t ya = std::max(e.y0, rowTop), yb = std::min(e.y1, rowTop + 256);
     if (ya >= yb)
         return;
-    const int64_t xa = ya == e.y0 ? int64_t(e.x0) * 256 : ae.x(e, ya);
-    const int64_t xb = yb == e.y1 ? int64_t(e.x1) * 256 : ae.x(e, yb);
+    // Vertical edges (the sides of boxes) need no stepping.
+    const bool vertical = e.x0 == e.x1;
+    const int64_t xa = ya == e.y0 || vertical ? int64_t(e.x0) * 256 : ae.x(e, ya);
+    const int64_t xb = yb == e.y1 || vertical ? int64_t(e.x1) * 256 : ae.x(e, yb);
     clipPiece(xa, int64_t(ya - rowTop) * 256, xb, int64_t(yb - rowTop) * 256, e.dir);
 }
 
