@@ -345,27 +345,37 @@ bool Rasterizer::activate(int32_t row, std::size_t &next)
     return activeCount_ > 0;
 }
 
-void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
+// Calls f(row) for each row of the pass that edges meet, top to bottom,
+// with the active edges taken on; rows that none meets are skipped over.
+template <class F>
+void Rasterizer::forEachRow(F f)
 {
     const Edge *e = list_->edges();
     std::size_t next = 0;
     activeCount_ = 0;
     for (int32_t row = firstRow_; row <= lastRow_; ++row) {
-        if (!activate(row, next)) {
-            if (next >= edgeCount_)
-                break;
-            const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
-            if (start > row)
-                row = start - 1;
+        if (activate(row, next)) {
+            f(row);
             continue;
         }
+        if (next >= edgeCount_)
+            break;
+        const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
+        if (start > row)
+            row = start - 1;
+    }
+}
+
+void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
+{
+    forEachRow([&](int32_t row) {
         pieceCount_ = touchedCount_ = crowdedCount_ = 0;
         for (std::size_t i = 0; i < activeCount_; ++i)
             addPiece(active_[i], row * 256);
         emitRow(rule, row, sink);
         for (std::size_t i = 0; i < touchedCount_; ++i)
             std::memset(&cells_[touched_[i] - cellBase_], 0, sizeof(Cell));
-    }
+    });
 }
 
 void Rasterizer::addPiece(ActiveEdge &ae, int32_t rowTop)
@@ -676,17 +686,7 @@ void Rasterizer::exactStrip(FillRule rule, std::size_t first, std::size_t last, 
 void Rasterizer::runCentres(FillRule rule, CoverageSink &sink)
 {
     const Edge *e = list_->edges();
-    std::size_t next = 0;
-    activeCount_ = 0;
-    for (int32_t row = firstRow_; row <= lastRow_; ++row) {
-        if (!activate(row, next)) {
-            if (next >= edgeCount_)
-                break;
-            const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
-            if (start > row)
-                row = start - 1;
-            continue;
-        }
+    forEachRow([&](int32_t row) {
         // Each edge crossing the centre line: the first pixel whose centre
         // lies on or right of it, ceil((x - 128) / 256) in 1/256 px.
         const int64_t yc = int64_t(row) * 256 + 128;
@@ -717,7 +717,7 @@ void Rasterizer::runCentres(FillRule rule, CoverageSink &sink)
         }
         if (open >= 0 && open < width_)
             sink.span(clipX_ + int(open), clipY_ + row, int(width_ - open), 255);
-    }
+    });
 }
 
 } // namespace pelgra::vector
