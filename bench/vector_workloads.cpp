@@ -74,6 +74,13 @@ void cairoRoundedBox(cairo_t *cr, double x, double y, double w, double h, double
     cairo_close_path(cr);
 }
 
+// Cairo with its default anti-aliasing and the winding rule.
+void cairoWinding(double alpha)
+{
+    resetCairo(CAIRO_ANTIALIAS_DEFAULT, alpha);
+    cairo_set_fill_rule(targetCairo(), CAIRO_FILL_RULE_WINDING);
+}
+
 // Anti-aliased edges differ between rasterizers by a level or two and in
 // the curves' flattening; the shapes must match.
 const Tolerance kShapes{6, 0.02, 0.99, 1.01};
@@ -97,10 +104,7 @@ void circleWorkload(const char *key, Uint32 color)
     const double alpha = (color & 0xFF) / 255.0;
     canvasCase(
         key, "cairo", Kind::Peer, "circle", kCircles, 1.5, kShapes,
-        [alpha] {
-            resetCairo(CAIRO_ANTIALIAS_DEFAULT, alpha);
-            cairo_set_fill_rule(targetCairo(), CAIRO_FILL_RULE_WINDING);
-        },
+        [alpha] { cairoWinding(alpha); },
         [] {
             cairo_t *cr = targetCairo();
             for (const Circle &c : circles()) {
@@ -139,10 +143,7 @@ void polygonWorkload()
     });
     canvasCase(
         key, "cairo", Kind::Peer, "polygon", kPolygons, 1.5, kShapes,
-        [] {
-            resetCairo(CAIRO_ANTIALIAS_DEFAULT);
-            cairo_set_fill_rule(targetCairo(), CAIRO_FILL_RULE_WINDING);
-        },
+        [] { cairoWinding(1.0); },
         [] {
             cairo_t *cr = targetCairo();
             for (const Polygon &p : polygons(10)) {
@@ -174,10 +175,7 @@ void roundedBoxWorkload()
     });
     canvasCase(
         key, "cairo", Kind::Peer, "box", kBoxes, 1.5, kShapes,
-        [] {
-            resetCairo(CAIRO_ANTIALIAS_DEFAULT);
-            cairo_set_fill_rule(targetCairo(), CAIRO_FILL_RULE_WINDING);
-        },
+        [] { cairoWinding(1.0); },
         [] {
             cairo_t *cr = targetCairo();
             for (const Box &b : boxes()) {

@@ -138,6 +138,14 @@ extern "C" PELGRA_API int pelgra_blit(SDL_Surface *src, const SDL_Rect *srcrect,
         constexpr int32_t kPiece = 256;
         Uint32 buffer[kPiece];
         const bool same = src->pixels == dst->pixels && src->pitch == dst->pitch;
+        // A 32-bit A R G B source drawn whole by OVER onto a 32-bit X R G B
+        // target (another surface) goes in one step.
+        const SDL_PixelFormat *tf = dst->format;
+        const bool fused = read == source_row_argb && blend == Blend::Over && alpha == 255 && !same &&
+                           df.bytesPerPixel() == 4 && tf->Amask == 0 && tf->Rmask == 0x00FF0000u &&
+                           tf->Gmask == 0x0000FF00u && tf->Bmask == 0x000000FFu;
+        const BlitArgbFn direct =
+            fused ? choosePath(kBlitArgbOverXrgbPaths, pelgra::formatsOf(tf), pelgra::activePathLevel()) : nullptr;
         const bool upward = same && dy > sy, leftward = same && dy == sy && dx > sx;
         const int32_t pieces = (w + kPiece - 1) / kPiece;
         for (int32_t i = 0; i < h; ++i) {
@@ -146,6 +154,10 @@ extern "C" PELGRA_API int pelgra_blit(SDL_Surface *src, const SDL_Rect *srcrect,
                                 std::ptrdiff_t(sx) * sf.bytesPerPixel();
             Uint8 *to = static_cast<Uint8 *>(dst->pixels) + std::ptrdiff_t(dy + r) * dst->pitch +
                         std::ptrdiff_t(dx) * df.bytesPerPixel();
+            if (direct != nullptr) {
+                direct(from, to, w, row.target());
+                continue;
+            }
             for (int32_t k = 0; k < pieces; ++k) {
                 const int32_t at = (leftward ? pieces - 1 - k : k) * kPiece, n = std::min(kPiece, w - at);
                 read(from + std::ptrdiff_t(at) * sf.bytesPerPixel(), n, buffer, source);

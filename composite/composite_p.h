@@ -159,6 +159,8 @@ public:
     void span(Uint8 *p, int n, const Uint32 *src, Uint8 cov);
     // n pixels from p, source colours src, a coverage per pixel.
     void cover(Uint8 *p, int n, const Uint32 *src, const Uint8 *cov);
+    // What the rows know of the target.
+    const ImageTarget &target() const { return target_; }
 
 private:
     const Format &f_;

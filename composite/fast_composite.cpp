@@ -16,17 +16,17 @@ inline uint32_t div255(uint32_t x)
     return (t + (t >> 8)) >> 8;
 }
 
-// OVER of a source byte s with whole alpha a on a target byte d.
-inline uint32_t overByte(uint32_t d, uint32_t s, uint32_t a) { return div255(d * (255 - a) + s * a); }
-
-// The same on the three or four bytes of a 32-bit pixel, the bytes in
-// keep put back from the target.
+// The same on the four bytes of a 32-bit pixel, two at a time in the
+// 16-bit halves of a word (each half stays below 2^16, so none carries into
+// the other), the bytes in keep put back from the target.
 inline uint32_t over32(uint32_t d, uint32_t s, uint32_t a, uint32_t keep)
 {
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8)
-        out |= overByte((d >> sh) & 0xFF, (s >> sh) & 0xFF, a) << sh;
-    return (out & ~keep) | (d & keep);
+    const uint32_t ia = 255 - a;
+    uint32_t lo = (d & 0x00FF00FFu) * ia + (s & 0x00FF00FFu) * a + 0x00800080u;
+    uint32_t hi = ((d >> 8) & 0x00FF00FFu) * ia + ((s >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    lo = ((lo + ((lo >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    hi = (hi + ((hi >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return ((lo | hi) & ~keep) | (d & keep);
 }
 
 // round(N / D) of the destination-alpha rule, with D > 0 and N < 2^24
@@ -107,7 +107,31 @@ void image_span_ref(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarge
         compositePixel(*t.format, t.map, Blend(t.blend), p, src[i], 255);
 }
 
+void blit_argb_ref(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    uint32_t colors[256];
+    while (n > 0) {
+        const int32_t k = n < 256 ? n : 256;
+        for (int32_t i = 0; i < k; ++i) {
+            const uint32_t v = load32(src + 4 * i);
+            colors[i] = v << 8 | v >> 24;
+        }
+        image_span_ref(p, k, colors, t);
+        src += 4 * k;
+        p += 4 * k;
+        n -= k;
+    }
+}
+
 // ---- Scalar kernels -------------------------------------------------------------
+
+void blit_argb_rest(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    for (int32_t i = 0; i < n; ++i, src += 4, p += 4) {
+        const uint32_t v = load32(src), c = v << 8 | v >> 24;
+        image_over_32(p, 1, &c, t);
+    }
+}
 
 void solid_store_8(uint8_t *p, int32_t n, const SolidSource &s) { std::memset(p, int(s.value & 0xFF), std::size_t(n)); }
 

@@ -103,6 +103,20 @@ inline constexpr PathRow<ImageSpanFn> kImageOverArgbPaths[] = {
 };
 static_assert(endsWithReference(kImageOverArgbPaths));
 
+// The blit of a 32-bit A R G B source with per-pixel alpha and no key by
+// OVER at coverage 255 onto those targets, reading the source's pixels
+// straight (the reference turns them into colours first).
+using BlitArgbFn = void (*)(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
+void blit_argb_ref(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
+inline constexpr PathRow<BlitArgbFn> kBlitArgbOverXrgbPaths[] = {
+#if defined(PELGRA_X86_SIMD)
+    {Formats::Bytes32, PathLevel::Avx2, blit_argb_over_xrgb_avx2},
+    {Formats::Bytes32, PathLevel::Sse2, blit_argb_over_xrgb_sse2},
+#endif
+    {Formats::Any, PathLevel::Reference, blit_argb_ref},
+};
+static_assert(endsWithReference(kBlitArgbOverXrgbPaths));
+
 // ... in any order of their bytes ...
 inline constexpr PathRow<ImageSpanFn> kImageOverPaths[] = {
     {Formats::Bytes32, PathLevel::Scalar, image_over_32},

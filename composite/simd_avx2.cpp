@@ -92,28 +92,46 @@ void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const
         solid_cells_over_32(p, n - i, cov + i, s);
 }
 
+// 8 pixels of colours in X R G B order (the X byte ignored) with alphas
+// a32 (0..255, one a 32-bit lane) over the target pixels d.
+inline __m256i overArgb(__m256i d, __m256i rgb, __m256i a32, __m256i keep)
+{
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    // Each alpha fills the four lanes of its pixel.
+    __m256i alo = _mm256_unpacklo_epi32(a32, a32), ahi = _mm256_unpackhi_epi32(a32, a32);
+    alo = _mm256_or_si256(alo, _mm256_slli_epi32(alo, 16));
+    ahi = _mm256_or_si256(ahi, _mm256_slli_epi32(ahi, 16));
+    const __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alo)),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(rgb, zero), alo)));
+    const __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)),
+                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(rgb, zero), ahi)));
+    return merge(d, _mm256_packus_epi16(lo, hi), keep);
+}
+
 void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
 {
-    const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi32(int(t.keep));
-    const __m256i full = _mm256_set1_epi16(255), low = _mm256_set1_epi32(0xFF);
+    const __m256i k = _mm256_set1_epi32(int(t.keep)), low = _mm256_set1_epi32(0xFF);
     int32_t i = 0;
+    // 0xRRGGBBAA: the colour moves down a byte into X R G B order.
     for (; i + 8 <= n; i += 8, p += 32) {
         const __m256i c = load(src + i);
-        // 0xRRGGBBAA: the colour moves down a byte into X R G B order, and
-        // each alpha fills the four lanes of its pixel.
-        const __m256i rgb = _mm256_srli_epi32(c, 8), a32 = _mm256_and_si256(c, low);
-        __m256i alo = _mm256_unpacklo_epi32(a32, a32), ahi = _mm256_unpackhi_epi32(a32, a32);
-        alo = _mm256_or_si256(alo, _mm256_slli_epi32(alo, 16));
-        ahi = _mm256_or_si256(ahi, _mm256_slli_epi32(ahi, 16));
-        const __m256i d = load(p);
-        const __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alo)),
-                                                _mm256_mullo_epi16(_mm256_unpacklo_epi8(rgb, zero), alo)));
-        const __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)),
-                                                _mm256_mullo_epi16(_mm256_unpackhi_epi8(rgb, zero), ahi)));
-        store(p, merge(d, _mm256_packus_epi16(lo, hi), k));
+        store(p, overArgb(load(p), _mm256_srli_epi32(c, 8), _mm256_and_si256(c, low), k));
     }
     if (i < n)
         image_over_32(p, n - i, src + i, t);
+}
+
+void blit_argb_over_xrgb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    const __m256i k = _mm256_set1_epi32(int(t.keep));
+    int32_t i = 0;
+    // A R G B source pixels: the colour in place, the alpha on top.
+    for (; i + 8 <= n; i += 8, p += 32, src += 32) {
+        const __m256i c = load(src);
+        store(p, overArgb(load(p), c, _mm256_srli_epi32(c, 24), k));
+    }
+    if (i < n)
+        blit_argb_rest(src, p, n - i, t);
 }
 
 void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)

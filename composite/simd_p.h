@@ -71,6 +71,7 @@ void solid_over_32(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_cells_over_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
 void image_over_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
+void blit_argb_rest(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 
 // n pixels from p, each covered whole, by the colour (n >= 1).
 void solid_store_32_sse2(uint8_t *p, int32_t n, const SolidSource &s);
@@ -87,6 +88,10 @@ void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const
 // byte down, A possibly unused), source colours src, each covered whole.
 void image_over_argb_sse2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
+// A R G B source pixels with per-pixel alpha (no key) over such targets,
+// at coverage 255: the two steps of a blit in one.
+void blit_argb_over_xrgb_sse2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
+void blit_argb_over_xrgb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 // The same with the target's alpha channel in the top byte taking part.
 void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 

@@ -84,28 +84,46 @@ void solid_cells_opaque_32_sse2(uint8_t *p, int32_t n, const uint8_t *cov, const
         solid_cells_over_32(p, n - i, cov + i, s);
 }
 
+// 4 pixels of colours in X R G B order (the X byte ignored) with alphas
+// a32 (0..255, one a 32-bit lane) over the target pixels d.
+inline __m128i overArgb(__m128i d, __m128i rgb, __m128i a32, __m128i keep)
+{
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    // Each alpha fills the four lanes of its pixel.
+    __m128i alo = _mm_unpacklo_epi32(a32, a32), ahi = _mm_unpackhi_epi32(a32, a32);
+    alo = _mm_or_si128(alo, _mm_slli_epi32(alo, 16));
+    ahi = _mm_or_si128(ahi, _mm_slli_epi32(ahi, 16));
+    const __m128i lo = div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(rgb, zero), alo)));
+    const __m128i hi = div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(rgb, zero), ahi)));
+    return merge(d, _mm_packus_epi16(lo, hi), keep);
+}
+
 void image_over_argb_sse2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
 {
-    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi32(int(t.keep));
-    const __m128i full = _mm_set1_epi16(255), low = _mm_set1_epi32(0xFF);
+    const __m128i k = _mm_set1_epi32(int(t.keep)), low = _mm_set1_epi32(0xFF);
     int32_t i = 0;
+    // 0xRRGGBBAA: the colour moves down a byte into X R G B order.
     for (; i + 4 <= n; i += 4, p += 16) {
         const __m128i c = load(src + i);
-        // 0xRRGGBBAA: the colour moves down a byte into X R G B order, and
-        // each alpha fills the four lanes of its pixel.
-        const __m128i rgb = _mm_srli_epi32(c, 8), a32 = _mm_and_si128(c, low);
-        __m128i alo = _mm_unpacklo_epi32(a32, a32), ahi = _mm_unpackhi_epi32(a32, a32);
-        alo = _mm_or_si128(alo, _mm_slli_epi32(alo, 16));
-        ahi = _mm_or_si128(ahi, _mm_slli_epi32(ahi, 16));
-        const __m128i d = load(p);
-        const __m128i lo = div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)),
-                                                _mm_mullo_epi16(_mm_unpacklo_epi8(rgb, zero), alo)));
-        const __m128i hi = div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)),
-                                                _mm_mullo_epi16(_mm_unpackhi_epi8(rgb, zero), ahi)));
-        store(p, merge(d, _mm_packus_epi16(lo, hi), k));
+        store(p, overArgb(load(p), _mm_srli_epi32(c, 8), _mm_and_si128(c, low), k));
     }
     if (i < n)
         image_over_32(p, n - i, src + i, t);
+}
+
+void blit_argb_over_xrgb_sse2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    const __m128i k = _mm_set1_epi32(int(t.keep));
+    int32_t i = 0;
+    // A R G B source pixels: the colour in place, the alpha on top.
+    for (; i + 4 <= n; i += 4, p += 16, src += 16) {
+        const __m128i c = load(src);
+        store(p, overArgb(load(p), c, _mm_srli_epi32(c, 24), k));
+    }
+    if (i < n)
+        blit_argb_rest(src, p, n - i, t);
 }
 
 } // namespace pelgra::composite

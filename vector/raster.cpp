@@ -101,6 +101,22 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
     f(int32_t(last), x, y, xb, yb);
 }
 
+// Sorts a row's few cells: insertion for the handful most rows have.
+inline void sortCells(int32_t *v, std::size_t n)
+{
+    if (n > 24) {
+        std::sort(v, v + n);
+        return;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const int32_t x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && v[j - 1] > x; --j)
+            v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
 // Arrays placed one after another in one block, each on a 16-byte
 // boundary.
 struct Layout {
@@ -329,27 +345,37 @@ bool Rasterizer::activate(int32_t row, std::size_t &next)
     return activeCount_ > 0;
 }
 
-void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
+// Calls f(row) for each row of the pass that edges meet, top to bottom,
+// with the active edges taken on; rows that none meets are skipped over.
+template <class F>
+void Rasterizer::forEachRow(F f)
 {
     const Edge *e = list_->edges();
     std::size_t next = 0;
     activeCount_ = 0;
     for (int32_t row = firstRow_; row <= lastRow_; ++row) {
-        if (!activate(row, next)) {
-            if (next >= edgeCount_)
-                break;
-            const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
-            if (start > row)
-                row = start - 1;
+        if (activate(row, next)) {
+            f(row);
             continue;
         }
+        if (next >= edgeCount_)
+            break;
+        const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
+        if (start > row)
+            row = start - 1;
+    }
+}
+
+void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
+{
+    forEachRow([&](int32_t row) {
         pieceCount_ = touchedCount_ = crowdedCount_ = 0;
         for (std::size_t i = 0; i < activeCount_; ++i)
             addPiece(active_[i], row * 256);
         emitRow(rule, row, sink);
         for (std::size_t i = 0; i < touchedCount_; ++i)
             std::memset(&cells_[touched_[i] - cellBase_], 0, sizeof(Cell));
-    }
+    });
 }
 
 void Rasterizer::addPiece(ActiveEdge &ae, int32_t rowTop)
@@ -374,8 +400,10 @@ void Rasterizer::addPiece(ActiveEdge &ae, int32_t rowTop)
     const int32_t ya = std::max(e.y0, rowTop), yb = std::min(e.y1, rowTop + 256);
     if (ya >= yb)
         return;
-    const int64_t xa = ya == e.y0 ? int64_t(e.x0) * 256 : ae.x(e, ya);
-    const int64_t xb = yb == e.y1 ? int64_t(e.x1) * 256 : ae.x(e, yb);
+    // Vertical edges (the sides of boxes) need no stepping.
+    const bool vertical = e.x0 == e.x1;
+    const int64_t xa = ya == e.y0 || vertical ? int64_t(e.x0) * 256 : ae.x(e, ya);
+    const int64_t xb = yb == e.y1 || vertical ? int64_t(e.x1) * 256 : ae.x(e, yb);
     clipPiece(xa, int64_t(ya - rowTop) * 256, xb, int64_t(yb - rowTop) * 256, e.dir);
 }
 
@@ -437,9 +465,18 @@ void Rasterizer::walkPiece(Piece &p)
         const int64_t left = int64_t(c) << 16;
         cell.cover += dir * (y2 - y1);
         cell.area += dir * (y2 - y1) * ((x1 - left) + (x2 - left));
-        touch(c);
-        addEnd(cell, uint64_t(x1) << 17 | uint64_t(y1), c);
-        addEnd(cell, uint64_t(x2) << 17 | uint64_t(y2), c);
+        const uint64_t k1 = uint64_t(x1) << 17 | uint64_t(y1), k2 = uint64_t(x2) << 17 | uint64_t(y2);
+        if (!cell.touched) {
+            // The first piece in the cell: its two ends, nothing to pair.
+            cell.touched = true;
+            touched_[touchedCount_++] = c;
+            cell.ends[0] = k1;
+            cell.ends[1] = k2;
+            cell.endCount = 2;
+            return;
+        }
+        addEnd(cell, k1, c);
+        addEnd(cell, k2, c);
     });
 }
 
@@ -508,7 +545,7 @@ void Rasterizer::findExactRuns()
 
 void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
 {
-    std::sort(touched_, touched_ + touchedCount_);
+    sortCells(touched_, touchedCount_);
     findExactRuns();
     const int y = clipY_ + row;
     int64_t running = 0;  // covers so far: S times the winding between cells
@@ -649,17 +686,7 @@ void Rasterizer::exactStrip(FillRule rule, std::size_t first, std::size_t last, 
 void Rasterizer::runCentres(FillRule rule, CoverageSink &sink)
 {
     const Edge *e = list_->edges();
-    std::size_t next = 0;
-    activeCount_ = 0;
-    for (int32_t row = firstRow_; row <= lastRow_; ++row) {
-        if (!activate(row, next)) {
-            if (next >= edgeCount_)
-                break;
-            const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
-            if (start > row)
-                row = start - 1;
-            continue;
-        }
+    forEachRow([&](int32_t row) {
         // Each edge crossing the centre line: the first pixel whose centre
         // lies on or right of it, ceil((x - 128) / 256) in 1/256 px.
         const int64_t yc = int64_t(row) * 256 + 128;
@@ -690,7 +717,7 @@ void Rasterizer::runCentres(FillRule rule, CoverageSink &sink)
         }
         if (open >= 0 && open < width_)
             sink.span(clipX_ + int(open), clipY_ + row, int(width_ - open), 255);
-    }
+    });
 }
 
 } // namespace pelgra::vector

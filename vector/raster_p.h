@@ -71,6 +71,8 @@ public:
     struct ActiveEdge;
 
 private:
+    template <class F>
+    void forEachRow(F f);
     void runAntialiased(FillRule rule, CoverageSink &sink);
     void runCentres(FillRule rule, CoverageSink &sink);
     bool activate(int32_t row, std::size_t &next);
