@@ -351,7 +351,7 @@ void printTable()
         const std::string unit = pel ? pel->unit : others.empty() ? "" : others.front()->unit;
         const Case *best = nullptr;
         for (const Case *c : others)
-            if (c->kind == Kind::Peer && ranWell(outcomeOf(*c)) &&
+            if (c->kind == Kind::Peer && c->figureOf.empty() && ranWell(outcomeOf(*c)) &&
                 (best == nullptr || outcomeOf(*c)->rate > outcomeOf(*best)->rate))
                 best = c;
         std::string bestText;
