@@ -31,6 +31,17 @@ while [ ! -s "$displayfile" ]; do
 done
 DISPLAY=":$(head -n 1 "$displayfile")"
 export DISPLAY
+# On a loaded machine the first connections can still be refused just after
+# the number is written: wait until the server answers one.
+waited=0
+until xwd -root -silent -out /dev/null 2>/dev/null; do
+  if ! kill -0 "$xpid" 2>/dev/null || [ "$waited" -ge 300 ]; then
+    echo "window_test: the virtual X server takes no connections (see $out/xvfb.log)" >&2
+    exit 1
+  fi
+  sleep 0.1
+  waited=$((waited + 1))
+done
 
 render="$out/window-render.png"
 capture="$out/window.xwd"
