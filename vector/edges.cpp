@@ -369,6 +369,22 @@ void EdgeList::tablePoint(const Arc &a, double c, double s)
     lineTo(snap(a.cx) + snap(u * a.cosRot - v * a.sinRot), snap(a.cy) + snap(u * a.sinRot + v * a.cosRot));
 }
 
+namespace {
+
+// The offsets of one quarter's points from the centre, snapped (the
+// centre's own snap is added by the caller, as tablePoint does).
+struct QuarterPoint {
+    double rx, ry, cosRot, sinRot;
+    void at(double c, double s, double &x, double &y) const
+    {
+        const double u = rx * c, v = ry * s;
+        x = snap(u * cosRot - v * sinRot);
+        y = snap(u * sinRot + v * cosRot);
+    }
+};
+
+} // namespace
+
 // One quarter of the ellipse, angles 90 q to 90 (q + 1) (or back), from the
 // table of the first quarter: points k and m - k are mirror images.
 void EdgeList::quarter(const Arc &a, int q, bool backward)
@@ -391,15 +407,19 @@ void EdgeList::quarter(const Arc &a, int q, bool backward)
         }
         unitSteps_ = m;
     }
+    const QuarterPoint point{a.rx, a.ry, a.cosRot, a.sinRot};
+    const double cx = snap(a.cx), cy = snap(a.cy);
     for (int i = 1; i <= m; ++i) {
         const int k = backward ? m - i : i;
         const double c0 = unit_[2 * k], s0 = unit_[2 * k + 1];
+        double x, y;
         switch (q) {
-        case 0: tablePoint(a, c0, s0); break;
-        case 1: tablePoint(a, -s0, c0); break;
-        case 2: tablePoint(a, -c0, -s0); break;
-        default: tablePoint(a, s0, -c0); break;
+        case 0: point.at(c0, s0, x, y); break;
+        case 1: point.at(-s0, c0, x, y); break;
+        case 2: point.at(-c0, -s0, x, y); break;
+        default: point.at(s0, -c0, x, y); break;
         }
+        lineTo(cx + x, cy + y);
     }
 }
 
@@ -443,8 +463,18 @@ void EdgeList::segment(double x0, double y0, double x1, double y1)
     const double cx = clip_.x, cy = clip_.y;
     if (std::fabs(x0 - cx) < kFar && std::fabs(x1 - cx) < kFar && std::fabs(y0 - cy) < kFar &&
         std::fabs(y1 - cy) < kFar) {
-        storeUnits(int32_t(roundEven(x0 * 256) - cx * 256), int32_t(roundEven(y0 * 256) - cy * 256),
-                   int32_t(roundEven(x1 * 256) - cx * 256), int32_t(roundEven(y1 * 256) - cy * 256));
+        // The start is most often the previous segment's end.
+        int32_t ux0 = lastUnitX_, uy0 = lastUnitY_;
+        if (x0 != lastX_ || y0 != lastY_) {
+            ux0 = int32_t(roundEven(x0 * 256) - cx * 256);
+            uy0 = int32_t(roundEven(y0 * 256) - cy * 256);
+        }
+        const int32_t ux1 = int32_t(roundEven(x1 * 256) - cx * 256), uy1 = int32_t(roundEven(y1 * 256) - cy * 256);
+        lastX_ = x1;
+        lastY_ = y1;
+        lastUnitX_ = ux1;
+        lastUnitY_ = uy1;
+        storeUnits(ux0, uy0, ux1, uy1);
         return;
     }
     x0 = snap(x0) - clip_.x;

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "SDL.h"
 
@@ -121,6 +122,10 @@ private:
     std::size_t unitCapacity_ = 0;
     int unitSteps_ = 0;
     long budget_ = 0;  // halvings and steps left to the curve being flattened
+    // The end of the last segment stored near the clip rectangle, in
+    // pixels and in units (NaN before the first: equal to no point).
+    double lastX_ = std::numeric_limits<double>::quiet_NaN(), lastY_ = std::numeric_limits<double>::quiet_NaN();
+    int32_t lastUnitX_ = 0, lastUnitY_ = 0;
 };
 
 // cos and sin of an angle in degrees, exact at multiples of 90 and

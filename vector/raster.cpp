@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -82,7 +83,9 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
     if (c != last) {
         const int64_t n0 = (xa < xb ? first - xa : xa - first) * dy;
         int64_t q = n0 / dx, r = n0 % dx;
-        const int64_t stepQ = kS * dy / dx, stepR = kS * dy % dx;
+        // Pieces that cross one boundary (most) need no step.
+        const bool one = c + step == last;
+        const int64_t stepQ = one ? 0 : kS * dy / dx, stepR = one ? 0 : kS * dy % dx;
         int64_t bx = first;
         for (; c != last; c += step) {
             const int64_t by = ya + q + (2 * r >= dx ? 1 : 0);
@@ -144,11 +147,17 @@ struct Layout {
 struct Rasterizer::Cell {
     int64_t cover;
     int64_t area;
-    uint64_t ends[4];  // piece ends in the cell not shared by two of its pieces
     uint8_t endCount;
     bool crowded;      // more than four such ends
     bool touched;
+    uint64_t ends[4];  // piece ends in the cell not shared by two of its pieces: read up to endCount
 };
+
+namespace {
+// The bytes of a cell that start from zero in every row (the sums and the
+// flags; the ends are written before they are read).
+constexpr std::size_t kCellClear = offsetof(Rasterizer::Cell, ends);
+} // namespace
 
 // An edge the rows meet, with its x at the next row boundary stepped in
 // exact integers: |dx| * 256 * (boundary - y0) = a * dy + r (0 <= r < dy),
@@ -188,10 +197,16 @@ struct Rasterizer::ActiveEdge {
                 ++a;
             }
         } else {
-            // 256 |dx| (at - y0) can pass 2^63: divided in two steps.
-            const int64_t q = dx * (int64_t(at) - e.y0), qr = q % dy;
-            a = 256 * (q / dy) + 256 * qr / dy;
-            r = 256 * qr % dy;
+            // 256 |dx| (at - y0) can pass 2^63: divided in two steps then.
+            const int64_t q = dx * (int64_t(at) - e.y0);
+            if (q < (int64_t(1) << 55)) {
+                a = 256 * q / dy;
+                r = 256 * q % dy;
+            } else {
+                const int64_t qr = q % dy;
+                a = 256 * (q / dy) + 256 * qr / dy;
+                r = 256 * qr % dy;
+            }
         }
         boundary = at;
         const int64_t f = a + (2 * r >= dy ? 1 : 0);
@@ -243,30 +258,33 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     const int32_t cellEnd = std::min(int32_t(floorDiv(right, 256)), width_) + 1;
     const std::size_t cells = std::size_t(std::max(cellEnd - cellBase_, int32_t(1))) + 1;
 
+    // Edge indices by top, ties by index: keys of the top (made unsigned
+    // in order) over the index, sorted as integers.
+    auto sortByTop = [e, this](uint64_t *keys) {
+        for (std::size_t i = 0; i < edgeCount_; ++i)
+            keys[i] = uint64_t(uint32_t(e[i].y0) ^ 0x80000000u) << 32 | i;
+        std::sort(keys, keys + edgeCount_);
+    };
     // The most edges any row meets (a sweep of the rows of each, when there
     // are many edges; all of them otherwise).
-    uint32_t *sorted = static_cast<uint32_t *>(std::malloc(edgeCount_ * sizeof(uint32_t)));
-    if (sorted == nullptr)
-        return false;
-    for (std::size_t i = 0; i < edgeCount_; ++i)
-        sorted[i] = uint32_t(i);
-    std::sort(sorted, sorted + edgeCount_, [e](uint32_t a, uint32_t b) {
-        return e[a].y0 != e[b].y0 ? e[a].y0 < e[b].y0 : a < b;
-    });
+    uint64_t *keys = nullptr;
     maxActive_ = edgeCount_;
     if (edgeCount_ > 1024) {
+        keys = static_cast<uint64_t *>(std::malloc(edgeCount_ * sizeof(uint64_t)));
         int32_t *ends = static_cast<int32_t *>(std::malloc(edgeCount_ * sizeof(int32_t)));
-        if (ends == nullptr) {
-            std::free(sorted);
+        if (keys == nullptr || ends == nullptr) {
+            std::free(keys);
+            std::free(ends);
             return false;
         }
+        sortByTop(keys);
         for (std::size_t i = 0; i < edgeCount_; ++i)
             ends[i] = int32_t(ceilDiv(e[i].y1, 256));
         std::sort(ends, ends + edgeCount_);
         std::size_t live = 0, gone = 0;
         maxActive_ = 0;
         for (std::size_t i = 0; i < edgeCount_; ++i) {
-            const int32_t row = int32_t(floorDiv(e[sorted[i]].y0, 256));
+            const int32_t row = int32_t(floorDiv(e[uint32_t(keys[i])].y0, 256));
             for (; gone < edgeCount_ && ends[gone] <= row; ++gone)
                 --live;
             maxActive_ = std::max(maxActive_, ++live);
@@ -286,7 +304,7 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     const std::size_t atArea = layout.add<int64_t>(cells);
     block_ = layout.overflow ? nullptr : static_cast<unsigned char *>(std::malloc(layout.size));
     if (block_ == nullptr) {
-        std::free(sorted);
+        std::free(keys);
         return false;
     }
     sorted_ = layout.at<uint32_t>(block_, atSorted);
@@ -302,12 +320,22 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     coverage_ = layout.at<Uint8>(block_, atCoverage);
     exactCover_ = layout.at<int64_t>(block_, atCover);
     exactArea_ = layout.at<int64_t>(block_, atArea);
+    if (keys == nullptr) {
+        // Few edges: the keys in the strip items' space, unused until the
+        // pass (3 of them per edge, 24 bytes each).
+        keys = reinterpret_cast<uint64_t *>(items_);
+        sortByTop(keys);
+        for (std::size_t i = 0; i < edgeCount_; ++i)
+            sorted_[i] = uint32_t(keys[i]);
+    } else {
+        for (std::size_t i = 0; i < edgeCount_; ++i)
+            sorted_[i] = uint32_t(keys[i]);
+        std::free(keys);
+    }
     // Only the sums start from zero; the rest is written before it is read.
     std::memset(static_cast<void *>(cells_), 0, cells * sizeof(Cell));
     std::memset(exactCover_, 0, cells * sizeof(int64_t));
     std::memset(exactArea_, 0, cells * sizeof(int64_t));
-    std::memcpy(sorted_, sorted, edgeCount_ * sizeof(uint32_t));
-    std::free(sorted);
     firstRow_ = std::max(top, int32_t(0));
     lastRow_ = std::min(bottom - 1, height_ - 1);
     return true;
@@ -374,7 +402,7 @@ void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
             addPiece(active_[i], row * 256);
         emitRow(rule, row, sink);
         for (std::size_t i = 0; i < touchedCount_; ++i)
-            std::memset(&cells_[touched_[i] - cellBase_], 0, sizeof(Cell));
+            std::memset(static_cast<void *>(&cells_[touched_[i] - cellBase_]), 0, kCellClear);
     });
 }
 
