@@ -104,22 +104,6 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
     f(int32_t(last), x, y, xb, yb);
 }
 
-// Sorts a row's few cells: insertion for the handful most rows have.
-inline void sortCells(int32_t *v, std::size_t n)
-{
-    if (n > 24) {
-        std::sort(v, v + n);
-        return;
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        const int32_t x = v[i];
-        std::size_t j = i;
-        for (; j > 0 && v[j - 1] > x; --j)
-            v[j] = v[j - 1];
-        v[j] = x;
-    }
-}
-
 // Arrays placed one after another in one block, each on a 16-byte
 // boundary.
 struct Layout {
@@ -301,7 +285,8 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     const std::size_t atYs = layout.add<int64_t>(2 * pieces), atCells = layout.add<Cell>(cells);
     const std::size_t atTouched = layout.add<int32_t>(cells), atCrowded = layout.add<int32_t>(cells);
     const std::size_t atCoverage = layout.add<Uint8>(cells), atCover = layout.add<int64_t>(cells);
-    const std::size_t atArea = layout.add<int64_t>(cells);
+    const std::size_t atArea = layout.add<int64_t>(cells), atBits = layout.add<uint64_t>((cells + 63) / 64);
+    const std::size_t atLog = layout.add<Emitted>(2 * cells + 4);
     block_ = layout.overflow ? nullptr : static_cast<unsigned char *>(std::malloc(layout.size));
     if (block_ == nullptr) {
         std::free(keys);
@@ -320,6 +305,8 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     coverage_ = layout.at<Uint8>(block_, atCoverage);
     exactCover_ = layout.at<int64_t>(block_, atCover);
     exactArea_ = layout.at<int64_t>(block_, atArea);
+    touchedBits_ = layout.at<uint64_t>(block_, atBits);
+    log_ = layout.at<Emitted>(block_, atLog);
     if (keys == nullptr) {
         // Few edges: the keys in the strip items' space, unused until the
         // pass (3 of them per edge, 24 bytes each).
@@ -336,6 +323,9 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     std::memset(static_cast<void *>(cells_), 0, cells * sizeof(Cell));
     std::memset(exactCover_, 0, cells * sizeof(int64_t));
     std::memset(exactArea_, 0, cells * sizeof(int64_t));
+    std::memset(touchedBits_, 0, (cells + 63) / 64 * sizeof(uint64_t));
+    touchedLo_ = UINT32_MAX;
+    touchedHi_ = 0;
     firstRow_ = std::max(top, int32_t(0));
     lastRow_ = std::min(bottom - 1, height_ - 1);
     return true;
@@ -361,9 +351,11 @@ bool Rasterizer::activate(int32_t row, std::size_t &next)
     for (std::size_t i = 0; i < activeCount_; ++i)
         if (e[active_[i].index].y1 > rowTop)
             active_[kept++] = active_[i];
+    activeChanged_ = kept != activeCount_;
     activeCount_ = kept;
     while (next < edgeCount_ && e[sorted_[next]].y0 < rowBottom) {
         const uint32_t k = sorted_[next++];
+        activeChanged_ = true;
         if (e[k].y1 > rowTop) {
             ActiveEdge &a = active_[activeCount_++];
             a.index = k;
@@ -394,15 +386,91 @@ void Rasterizer::forEachRow(F f)
     }
 }
 
+namespace {
+
+// Passes a row's coverage on and, when asked, keeps the calls, so that a
+// row of the same pieces can send them again (cells by their offset in
+// the coverage buffer, which holds them until another row is worked out).
+class RowRecorder final : public CoverageSink {
+public:
+    RowRecorder(CoverageSink &to, Rasterizer::Emitted *log, const Uint8 *coverage)
+        : to_(to), log_(log), coverage_(coverage)
+    {
+    }
+    void span(int x, int y, int n, Uint8 cov) override
+    {
+        if (on_)
+            log_[count_++] = Rasterizer::Emitted{x, n, cov};
+        to_.span(x, y, n, cov);
+    }
+    void cells(int x, int y, int n, const Uint8 *cov) override
+    {
+        if (on_)
+            log_[count_++] = Rasterizer::Emitted{x, n, -1 - int32_t(cov - coverage_)};
+        to_.cells(x, y, n, cov);
+    }
+    // Starts keeping a row's calls (on) or stops.
+    void record(bool on)
+    {
+        on_ = on;
+        count_ = 0;
+    }
+    bool recorded() const { return on_; }
+    void replay(int y) const
+    {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Rasterizer::Emitted &c = log_[i];
+            if (c.cov >= 0)
+                to_.span(c.x, y, c.n, Uint8(c.cov));
+            else
+                to_.cells(c.x, y, c.n, coverage_ + (-1 - c.cov));
+        }
+    }
+
+private:
+    CoverageSink &to_;
+    Rasterizer::Emitted *log_;
+    const Uint8 *coverage_;
+    std::size_t count_ = 0;
+    bool on_ = false;
+};
+
+} // namespace
+
+// True when every active edge is vertical and crosses the whole row, so
+// that every row it stays so with the same edges has the same pieces.
+bool Rasterizer::verticalRow(int32_t row) const
+{
+    const Edge *e = list_->edges();
+    const int32_t rowTop = row * 256, rowBottom = rowTop + 256;
+    for (std::size_t i = 0; i < activeCount_; ++i) {
+        const Edge &g = e[active_[i].index];
+        if (g.x0 != g.x1 || g.y0 > rowTop || g.y1 < rowBottom)
+            return false;
+    }
+    return true;
+}
+
 void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
 {
+    RowRecorder recorder(sink, log_, coverage_);
+    int32_t last = -2;  // the row worked out last
     forEachRow([&](int32_t row) {
+        const bool vertical = verticalRow(row);
+        if (vertical && recorder.recorded() && last == row - 1 && !activeChanged_) {
+            // The pieces of the row above, so its coverage.
+            recorder.replay(clipY_ + row);
+            last = row;
+            return;
+        }
+        recorder.record(vertical);
         pieceCount_ = touchedCount_ = crowdedCount_ = 0;
         for (std::size_t i = 0; i < activeCount_; ++i)
             addPiece(active_[i], row * 256);
-        emitRow(rule, row, sink);
+        emitRow(rule, row, recorder);
         for (std::size_t i = 0; i < touchedCount_; ++i)
             std::memset(static_cast<void *>(&cells_[touched_[i] - cellBase_]), 0, kCellClear);
+        last = row;
     });
 }
 
@@ -501,7 +569,7 @@ void Rasterizer::walkPiece(Piece &p)
         if (!cell.touched) {
             // The first piece in the cell: its two ends, nothing to pair.
             cell.touched = true;
-            touched_[touchedCount_++] = c;
+            markTouched(c);
             cell.ends[0] = k1;
             cell.ends[1] = k2;
             cell.endCount = 2;
@@ -533,13 +601,31 @@ void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
     }
 }
 
-void Rasterizer::touch(int32_t x)
+// Touched cells are marked in a bitmap and listed in order once the row
+// is walked, so that no sorting is needed.
+void Rasterizer::markTouched(int32_t x)
 {
-    Cell &c = cells_[x - cellBase_];
-    if (!c.touched) {
-        c.touched = true;
-        touched_[touchedCount_++] = x;
+    const uint32_t k = uint32_t(x - cellBase_);
+    touchedBits_[k >> 6] |= uint64_t(1) << (k & 63);
+    touchedLo_ = std::min(touchedLo_, k >> 6);
+    touchedHi_ = std::max(touchedHi_, k >> 6);
+    ++touchedCount_;
+}
+
+// touched_: the marked cells left to right; the bitmap cleared.
+void Rasterizer::listTouched()
+{
+    std::size_t n = 0;
+    for (uint32_t w = touchedLo_; w <= touchedHi_ && n < touchedCount_; ++w) {
+        uint64_t bits = touchedBits_[w];
+        touchedBits_[w] = 0;
+        while (bits != 0) {
+            touched_[n++] = cellBase_ + int32_t(w * 64 + uint32_t(__builtin_ctzll(bits)));
+            bits &= bits - 1;
+        }
     }
+    touchedLo_ = UINT32_MAX;
+    touchedHi_ = 0;
 }
 
 // The runs of cells to work out exactly: the overlapping pieces around
@@ -579,7 +665,7 @@ void Rasterizer::findExactRuns()
 
 void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
 {
-    sortCells(touched_, touchedCount_);
+    listTouched();
     findExactRuns();
     const int y = clipY_ + row;
     int64_t running = 0;  // covers so far: S times the winding between cells
