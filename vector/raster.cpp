@@ -141,6 +141,7 @@ namespace {
 // The bytes of a cell that start from zero in every row (the sums and the
 // flags; the ends are written before they are read).
 constexpr std::size_t kCellClear = offsetof(Rasterizer::Cell, ends);
+inline void clearCell(Rasterizer::Cell &c) { std::memset(static_cast<void *>(&c), 0, kCellClear); }
 } // namespace
 
 // An edge the rows meet, with its x at the next row boundary stepped in
@@ -464,12 +465,10 @@ void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
             return;
         }
         recorder.record(vertical);
-        pieceCount_ = touchedCount_ = crowdedCount_ = 0;
+        pieceCount_ = touchedCount_ = crowdedCount_ = openCells_ = 0;
         for (std::size_t i = 0; i < activeCount_; ++i)
             addPiece(active_[i], row * 256);
         emitRow(rule, row, recorder);
-        for (std::size_t i = 0; i < touchedCount_; ++i)
-            std::memset(static_cast<void *>(&cells_[touched_[i] - cellBase_]), 0, kCellClear);
         last = row;
     });
 }
@@ -588,10 +587,14 @@ void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
 {
     for (uint8_t i = 0; i < c.endCount; ++i)
         if (c.ends[i] == (key ^ 1)) {
+            if (c.endCount == 3)
+                --openCells_;
             c.ends[i] = c.ends[--c.endCount];
             return;
         }
     if (c.endCount < 4) {
+        if (c.endCount == 2)
+            ++openCells_;
         c.ends[c.endCount++] = key;
         return;
     }
@@ -633,7 +636,7 @@ void Rasterizer::listTouched()
 void Rasterizer::findExactRuns()
 {
     runCount_ = 0;
-    for (std::size_t i = 0; i < touchedCount_; ++i) {
+    for (std::size_t i = 0; i < touchedCount_ && openCells_ > 0; ++i) {
         Cell &c = cells_[touched_[i] - cellBase_];
         if (c.endCount > 2 && !c.crowded) {
             c.crowded = true;
@@ -691,8 +694,11 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
             flush();
             gap(run.c0);
             int64_t plain = 0;
-            for (; i < touchedCount_ && touched_[i] <= run.c1; ++i)
-                plain += cells_[touched_[i] - cellBase_].cover;
+            for (; i < touchedCount_ && touched_[i] <= run.c1; ++i) {
+                Cell &cell = cells_[touched_[i] - cellBase_];
+                plain += cell.cover;
+                clearCell(cell);
+            }
             const int32_t end = std::min(run.c1, width_ - 1);
             exactRun(rule, run.first, run.last, floorDiv(running + kS / 2, kS), run.c0, end);
             sink.cells(clipX_ + run.c0, y, end - run.c0 + 1, coverage_ + (run.c0 - cellBase_));
@@ -704,9 +710,10 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
             flush();
             gap(c);
         }
-        const Cell &cell = cells_[c - cellBase_];
+        Cell &cell = cells_[c - cellBase_];
         coverage_[c - cellBase_] = ruleCoverage(rule, 2 * kS * (running + cell.cover) - cell.area);
         running += cell.cover;
+        clearCell(cell);
         x = c + 1;
         ++i;
     }

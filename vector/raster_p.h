@@ -112,6 +112,7 @@ private:
     Cell *cells_ = nullptr;  // width + 1 cells of the row
     int32_t *touched_ = nullptr;  // in order once listed
     std::size_t touchedCount_ = 0;
+    std::size_t openCells_ = 0;  // cells of the row left with more than two unshared ends
     uint64_t *touchedBits_ = nullptr;   // a bit a cell, by column from cellBase_
     uint32_t touchedLo_ = 0, touchedHi_ = 0;  // the words of the bitmap in use
     int32_t *crowded_ = nullptr;
