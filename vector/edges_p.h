@@ -11,7 +11,11 @@
 // curve with second difference D = p0 - 2 p1 + p2 deviates from n equal
 // parameter steps by at most |D| / (4 n^2), a cubic by 3 max|D_i| / (4 n^2),
 // and an elliptical arc of largest radius R stepped by h radians by
-// R h^2 / 8. A curve whose control points (an arc whose chord widened by
+// R h^2 / 8. A whole ellipse inside the clip rectangle has no ends to meet
+// other lines: its points lie outside it, on radii grown by
+// 2 / (1 + cos(h / 2)), so that its outline runs out and in by R tan^2(h / 4)
+// alike, kept within 3/4 of 1/64 px; that takes fewer steps, and its
+// pixels err less than chords' would. A curve whose control points (an arc whose chord widened by
 // that bound) lie wholly outside the clip rectangle becomes its chord: any
 // curve and its chord cut the horizontal lines through the rectangle's
 // pixels in the same signed way, so the coverage inside does not change.
@@ -103,7 +107,7 @@ private:
     void flattenQuad(const double *p, int depth);
     void flattenCubic(const double *p, int depth);
     void flattenArc(const Arc &a, double t0, double t1, int depth);
-    void quarter(const Arc &a, int q, bool backward);
+    void quarter(const Arc &a, int q, bool backward, int m);
     void tablePoint(const Arc &a, double c, double s);
     bool split();
     int steps(int n);
