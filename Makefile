@@ -4,6 +4,8 @@
 #                  PNG and, when there is a display, open the live window
 #   make test      install what is missing, build, run the whole test suite
 #   make asan      the same suite under AddressSanitizer and UBSan
+#   make tsan      the threaded test (fills, text and font changes from 8
+#                  threads) under ThreadSanitizer
 #   make gallery   regenerate docs/gallery.png and its committed pixel hash
 #   make demo-test the demo's tests: the gallery hash, and the live window
 #                  on a virtual X server, compared with a screenshot
@@ -41,7 +43,7 @@ BENCH_ARGS ?=
 
 .PHONY: test-compat demo test asan gallery demo-test fuzz valgrind install bench bench-build bench-pacing deps-test \
         deps-demo deps-bench deps-fuzz deps-valgrind configure-demo clean help uninstall docs dist deb deb-test \
-        abi-baseline deps-build
+        abi-baseline deps-build tsan deps-tsan
 
 deps-test:
 	@./scripts/install-deps.sh test
@@ -89,6 +91,16 @@ asan: deps-test
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:max_allocation_size_mb=256:allocator_may_return_null=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
+
+deps-tsan:
+	@./scripts/install-deps.sh test tsan
+
+# The library and the one test that runs threads, built for ThreadSanitizer;
+# any report fails it.
+tsan: deps-tsan
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELGRA_SANITIZE=thread $(CMAKE_ARGS)
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target threads_test
+	SDL_VIDEODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:exitcode=66 $(BUILD)-tsan/tests/threads_test
 
 fuzz: deps-fuzz
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -54,8 +54,12 @@ struct Tolerance {
     double inkLo = 1.0, inkHi = 1.0;
 };
 
-// One row of a workload: an implementation of it.
-enum class Kind { Pelgra, Reference, Peer };
+// One row of a workload: Pelgra, its reference paths, a peer (another
+// library or plain code doing the same work), a physical limit (memset,
+// memcpy), or a part of Pelgra's own call (its inner routine into a ready
+// target, the target's creation). The best peer of a workload is the
+// fastest of its peers.
+enum class Kind { Pelgra, Reference, Peer, Limit, Part };
 
 struct Case {
     std::string key;   // workload, e.g. "W2.fill-box64"
@@ -86,12 +90,14 @@ struct GrowthCase {
 };
 
 // The data several workloads share (workload_data.cpp), from fixed seeds.
-constexpr int kBoxes = 10000, kCircles = 10000, kPolygons = 1000;
+constexpr int kBoxes = 10000, kLines = 10000, kCircles = 10000, kPolygons = 1000;
 constexpr int kBox = 64;
 struct Box { Sint16 x, y; };       // a 64x64 box wholly inside the target
+struct Line { Sint16 x1, y1, x2, y2; };  // both ends anywhere in the target
 struct Circle { Sint16 x, y, r; };  // centre anywhere, radius 5..100
 struct Polygon { Sint16 vx[10], vy[10]; };
 const std::vector<Box> &boxes();
+const std::vector<Line> &lines();
 const std::vector<Circle> &circles();
 const std::vector<Polygon> &polygons(int n);  // n vertices, 3 to 10
 
@@ -107,6 +113,7 @@ void registerImageFamilyWorkloads();
 void registerTextWorkloads();
 void registerGrowth();
 void registerVectorWorkloads();
+void registerStrokeWorkloads();
 
 // Selects Pelgra's fast paths (true) or its reference paths (false).
 void usePelgraFastPaths(bool fast);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // Drawing workloads W2 to W7 on the shared 1024x768 target, with Pelgra,
-// its reference paths, pixman, cairo and SDL's own routines.
+// its reference paths, pixman, cairo, AGG and SDL's own routines.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,23 +10,6 @@
 
 namespace pbench {
 namespace {
-
-constexpr int kLines = 10000;
-
-struct Line { Sint16 x1, y1, x2, y2; };
-
-const std::vector<Line> &lines()
-{
-    static const std::vector<Line> v = [] {
-        SplitMix64 rng(4);
-        std::vector<Line> out(kLines);
-        for (Line &l : out)
-            l = {Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1)),
-                 Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1))};
-        return out;
-    }();
-    return v;
-}
 
 // ---- Peers' drawing loops ----------------------------------------------
 
@@ -114,7 +97,9 @@ void cairoPolygons(int n)
 
 using CircleFn = int(SDL_Surface *, Sint16, Sint16, Sint16, Uint32) noexcept;
 
-void circleWorkload(const char *key, CircleFn *f, Uint32 color, bool fill, cairo_antialias_t aa)
+// aggGoal is the goal against AGG's row, aggRun draws that row.
+void circleWorkload(const char *key, CircleFn *f, Uint32 color, bool fill, cairo_antialias_t aa, const char *aggName,
+                    double aggGoal, std::function<void()> aggRun)
 {
     pelgraCanvas(key, "circle", kCircles, [f, color] {
         SDL_Surface *t = target();
@@ -126,6 +111,7 @@ void circleWorkload(const char *key, CircleFn *f, Uint32 color, bool fill, cairo
     const Tolerance tol = fill ? Tolerance{4, 0.05, 0.9, 1.1} : Tolerance{40, 0.6, 0.5, 2.0};
     canvasCase(key, "cairo", Kind::Peer, "circle", kCircles, 1.5, tol, [aa, alpha] { resetCairo(aa, alpha); },
                [fill] { cairoCircles(fill); });
+    canvasCase(key, aggName, Kind::Peer, "circle", kCircles, aggGoal, tol, nullptr, std::move(aggRun));
 }
 
 void polygonWorkload(const char *key, int n)
@@ -139,8 +125,10 @@ void polygonWorkload(const char *key, int n)
                 filledPolygonColor(t, p.vx, p.vy, n, kOpaque);
         }
     });
-    canvasCase(key, "cairo", Kind::Peer, "polygon", kPolygons, 1.5, Tolerance{0, 0.05, 0.9, 1.1},
-               [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [n] { cairoPolygons(n); });
+    const Tolerance edges{0, 0.05, 0.9, 1.1};
+    canvasCase(key, "cairo", Kind::Peer, "polygon", kPolygons, 2.0, edges, [] { resetCairo(CAIRO_ANTIALIAS_NONE); },
+               [n] { cairoPolygons(n); });
+    canvasCase(key, "AGG scanline_bin", Kind::Peer, "polygon", kPolygons, 0, edges, nullptr, [n] { aggPolygons(n); });
 }
 
 } // namespace
@@ -162,8 +150,13 @@ void registerDrawWorkloads()
                    cairo_paint(targetCairo());
                    flushCairo();
                });
-    canvasCase("W2.fill-full", "memset (limit)", Kind::Peer, "fill", 1, 0, Tolerance{255, 1.0, 0.3, 1.0},
-               nullptr, [t] { std::memset(t->pixels, 0x33, std::size_t(t->pitch) * t->h); });
+    Case limit;
+    limit.key = "W2.fill-full";
+    limit.impl = "memset (limit)";
+    limit.kind = Kind::Limit;
+    limit.unit = "fill";
+    limit.figureOf = "W1.memset/memset";
+    addCase(std::move(limit));
 
     pelgraCanvas("W2.fill-box64", "box", kBoxes, [t] {
         for (const Box &b : boxes())
@@ -197,7 +190,7 @@ void registerDrawWorkloads()
         for (const Box &b : boxes())
             boxColor(t, b.x, b.y, Sint16(b.x + kBox - 1), Sint16(b.y + kBox - 1), kHalf);
     });
-    canvasCase("W3.blend-box64", "pixman OVER", Kind::Peer, "box", kBoxes, 1.0, blend, nullptr, [] {
+    canvasCase("W3.blend-box64", "pixman OVER", Kind::Peer, "box", kBoxes, 1.2, blend, nullptr, [] {
         for (const Box &b : boxes())
             pixman_image_composite32(PIXMAN_OP_OVER, solidHalf(), nullptr, targetPixman(), 0, 0, 0, 0, b.x, b.y,
                                      kBox, kBox);
@@ -236,6 +229,8 @@ void registerDrawWorkloads()
                });
     canvasCase("W4.line", "cairo", Kind::Peer, "line", kLines, 1.5, Tolerance{255, 0.2, 0.9, 1.2},
                [] { resetCairo(CAIRO_ANTIALIAS_NONE); }, [] { cairoLines(); });
+    canvasCase("W4.line", "AGG primitives", Kind::Peer, "line", kLines, 0, Tolerance{255, 0.1, 0.9, 1.1}, nullptr,
+               [] { aggLines(); });
 
     pelgraCanvas("W5.aaline", "line", kLines, [t] {
         for (const Line &l : lines())
@@ -243,12 +238,18 @@ void registerDrawWorkloads()
     });
     canvasCase("W5.aaline", "cairo", Kind::Peer, "line", kLines, 1.5, Tolerance{255, 0.6, 0.8, 1.25},
                [] { resetCairo(CAIRO_ANTIALIAS_DEFAULT); }, [] { cairoLines(); });
+    canvasCase("W5.aaline", "AGG outline_aa", Kind::Peer, "line", kLines, 0, Tolerance{255, 0.6, 0.8, 1.25}, nullptr,
+               [] { aggAALines(); });
 
     // W6, W7: families built on the spans.
-    circleWorkload("W6.circle-aa", aacircleColor, kOpaque, false, CAIRO_ANTIALIAS_DEFAULT);
-    circleWorkload("W6.circle", circleColor, kOpaque, false, CAIRO_ANTIALIAS_NONE);
-    circleWorkload("W6.circle-filled", filledCircleColor, kOpaque, true, CAIRO_ANTIALIAS_NONE);
-    circleWorkload("W6.circle-filled-a128", filledCircleColor, kHalf, true, CAIRO_ANTIALIAS_NONE);
+    circleWorkload("W6.circle-aa", aacircleColor, kOpaque, false, CAIRO_ANTIALIAS_DEFAULT, "AGG outline_aa", 0,
+                   [] { aggAACircles(); });
+    circleWorkload("W6.circle", circleColor, kOpaque, false, CAIRO_ANTIALIAS_NONE, "AGG primitives", 1.5,
+                   [] { aggCircles(false, 1.0); });
+    circleWorkload("W6.circle-filled", filledCircleColor, kOpaque, true, CAIRO_ANTIALIAS_NONE, "AGG solid_ellipse",
+                   1.5, [] { aggCircles(true, 1.0); });
+    circleWorkload("W6.circle-filled-a128", filledCircleColor, kHalf, true, CAIRO_ANTIALIAS_NONE,
+                   "AGG solid_ellipse", 0, [] { aggCircles(true, 128.0 / 255.0); });
     polygonWorkload("W7.triangle", 3);
     polygonWorkload("W7.polygon10", 10);
 }

@@ -274,6 +274,7 @@ void convolveWorkload(const std::string &key, std::function<void()> pelgra, std:
     limit.impl = "memcpy (limit)";
     limit.unit = "byte";
     limit.units = double(kBytes);
+    limit.kind = Kind::Limit;
     limit.figureOf = "W1.memcpy-16MiB/memcpy";
     addCase(std::move(limit));
 }

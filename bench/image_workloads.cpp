@@ -95,6 +95,7 @@ void filterWorkload(const std::string &key, bool inPlace, double goal,
     Case limit;
     limit.key = key;
     limit.impl = "memcpy (limit)";
+    limit.kind = Kind::Limit;
     limit.unit = "byte";
     limit.units = double(kFilterBytes);
     limit.goal = goal;
@@ -113,6 +114,13 @@ SDL_Surface *source(int side)
     return side == 512 ? s512 : s1024;
 }
 
+// pixman's view of an image: ARGB, its usual use (an XRGB view with
+// REPEAT_PAD measured the same).
+pixman_image_t *view(SDL_Surface *s)
+{
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, s->w, s->h, static_cast<uint32_t *>(s->pixels), s->pitch);
+}
+
 struct ReadyTarget {
     SDL_Surface *surface;
     pixman_image_t *image;
@@ -125,26 +133,20 @@ ReadyTarget &readyTarget(int w, int h)
         if (t.first == std::make_pair(w, h))
             return t.second;
     SDL_Surface *s = makeXrgb(w, h);
-    pixman_image_t *img = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, static_cast<uint32_t *>(s->pixels), s->pitch);
-    targets.push_back({{w, h}, {s, img}});
+    targets.push_back({{w, h}, {s, view(s)}});
     return targets.back().second;
 }
 
 pixman_image_t *sourceImage(int side)
 {
-    static pixman_image_t *i512 = nullptr, *i1024 = nullptr;
-    pixman_image_t *&img = side == 512 ? i512 : i1024;
-    if (img == nullptr) {
-        SDL_Surface *s = source(side);
-        img = pixman_image_create_bits(PIXMAN_x8r8g8b8, side, side, static_cast<uint32_t *>(s->pixels), s->pitch);
-    }
-    return img;
+    static pixman_image_t *const v512 = view(source(512)), *const v1024 = view(source(1024));
+    return side == 512 ? v512 : v1024;
 }
 
-// pixman maps target pixel centres to source positions through the matrix;
-// outside the source it pads with the edge (the Pelgra result has no blank
-// border to compare with either, but the ink check is loose enough).
-void pixmanTransform(int side, const double m[6], pixman_filter_t filter, pixman_repeat_t repeat, int w, int h)
+// pixman maps target pixel centres to source positions through the matrix,
+// with REPEAT_NONE: transparent outside the source (the Pelgra result has
+// no blank border to compare with, but the ink check is loose enough).
+void pixmanTransform(int side, const double m[6], pixman_filter_t filter, int w, int h)
 {
     pixman_f_transform_t f;
     pixman_f_transform_init_identity(&f);
@@ -159,7 +161,7 @@ void pixmanTransform(int side, const double m[6], pixman_filter_t filter, pixman
     pixman_image_t *src = sourceImage(side);
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, filter, nullptr, 0);
-    pixman_image_set_repeat(src, repeat);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
     pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, readyTarget(w, h).image, 0, 0, 0, 0, 0, 0, w, h);
     pixman_image_set_transform(src, nullptr);
 }
@@ -205,6 +207,15 @@ void peerImage(const std::string &key, const std::string &impl, double goal, int
     addCase(std::move(c));
 }
 
+// pixman as the peer of a transform by the matrix m into a w x h target.
+void pixmanPeer(const std::string &key, int side, const double m[6], bool smooth, double goal, int w, int h)
+{
+    const std::vector<double> mv(m, m + 6);
+    peerImage(key, smooth ? "pixman BILINEAR" : "pixman NEAREST", goal, w, h, [side, mv, smooth, w, h] {
+        pixmanTransform(side, mv.data(), smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, w, h);
+    });
+}
+
 // What the surface-making call spends besides its pixel work: its inner
 // routine into a ready target (the same pixels; the ratio is the share of
 // the whole call that is pixel work), and SDL_CreateRGBSurface with
@@ -214,6 +225,7 @@ void frameRows(const std::string &key, int w, int h, std::function<void(SDL_Surf
     Case ready;
     ready.key = key;
     ready.impl = "into ready target";
+    ready.kind = Kind::Part;
     ready.unit = "image";
     ready.run = [inner, w, h] { inner(readyTarget(w, h).surface); };
     ready.produce = [inner, w, h] {
@@ -225,6 +237,7 @@ void frameRows(const std::string &key, int w, int h, std::function<void(SDL_Surf
     Case make;
     make.key = key;
     make.impl = "target creation";
+    make.kind = Kind::Part;
     make.unit = "image";
     // A new target holds no ink at all.
     make.tol = Tolerance{255, 1.0, 0.0, 1.0};
@@ -242,11 +255,7 @@ void zoomWorkload(const std::string &key, int side, double zoom, bool smooth, do
     pelgraImage(key, [side, zoom, smooth] { return zoomSurface(source(side), zoom, zoom, smooth ? 1 : 0); });
     const double inv = 1.0 / zoom;
     const double m[6] = {inv, 0, 0, 0, inv, 0};
-    const std::vector<double> mv(m, m + 6);
-    peerImage(key, smooth ? "pixman BILINEAR" : "pixman NEAREST", goal, out, out, [side, mv, smooth, out] {
-        pixmanTransform(side, mv.data(), smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, PIXMAN_REPEAT_PAD,
-                        out, out);
-    });
+    pixmanPeer(key, side, m, smooth, goal, out, out);
     if (!smooth)
         peerImage(key, "SDL_SoftStretch", 0, out, out, [side, out] {
             SDL_Rect from{0, 0, Uint16(side), Uint16(side)}, to{0, 0, Uint16(out), Uint16(out)};
@@ -270,11 +279,7 @@ void rotateWorkload(const std::string &key, bool smooth, double goal)
     // as displayed.
     const double m[6] = {c, -s, side / 2.0 - c * out / 2.0 + s * out / 2.0,
                          s, c,  side / 2.0 - s * out / 2.0 - c * out / 2.0};
-    const std::vector<double> mv(m, m + 6);
-    peerImage(key, smooth ? "pixman BILINEAR" : "pixman NEAREST", goal, out, out, [mv, smooth, out] {
-        pixmanTransform(side, mv.data(), smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, PIXMAN_REPEAT_NONE,
-                        out, out);
-    });
+    pixmanPeer(key, side, m, smooth, goal, out, out);
     // The steps as the rotation derives them at zoom 1.
     int w, h;
     double cosZoom, sinZoom;
@@ -290,11 +295,23 @@ void rotateWorkload(const std::string &key, bool smooth, double goal)
 void registerMemoryWorkloads()
 {
     auto d = [] { return static_cast<const unsigned char *>(buffers().d.data()); };
-    bufferCase("W1.memset", "memset", Kind::Peer, double(kScreenBytes), 0, nullptr,
-               [] { std::memset(buffers().d.data(), 0x33, kScreenBytes); }, d);
-    bufferCase("W1.memcpy", "memcpy", Kind::Peer, double(kScreenBytes), 0, nullptr,
+    // The limit of the opaque fills, on the very bytes they fill: the
+    // drawing target's pixels.
+    Case fill;
+    fill.key = "W1.memset";
+    fill.impl = "memset";
+    fill.kind = Kind::Limit;
+    fill.unit = "byte";
+    fill.units = double(kScreenBytes);
+    fill.run = [] { std::memset(target()->pixels, 0x33, kScreenBytes); };
+    fill.produce = [run = fill.run] {
+        run();
+        return capture(target());
+    };
+    addCase(std::move(fill));
+    bufferCase("W1.memcpy", "memcpy", Kind::Limit, double(kScreenBytes), 0, nullptr,
                [] { std::memcpy(buffers().d.data(), buffers().a.data(), kScreenBytes); }, d);
-    bufferCase("W1.memcpy-16MiB", "memcpy", Kind::Peer, double(kFilterBytes), 0, nullptr,
+    bufferCase("W1.memcpy-16MiB", "memcpy", Kind::Limit, double(kFilterBytes), 0, nullptr,
                [] { std::memcpy(buffers().d.data(), buffers().a.data(), kFilterBytes); }, d);
     filterWorkload("W1.satadd-copy", false, 0.8, [](Buf a, Buf, Buf d) { SDL_imageFilterAddByte(a, d, kLen, 20); });
     filterWorkload("W1.satadd-inplace", true, 0.8, [](Buf a, Buf, Buf d) { SDL_imageFilterAddByte(a, d, kLen, 20); });
@@ -352,10 +369,10 @@ void registerMemoryWorkloads()
 
 void registerImageWorkloads()
 {
-    zoomWorkload("W8.nearest-up2", 512, 2.0, false, 1.0);
-    zoomWorkload("W8.nearest-down2", 512, 0.5, false, 1.0);
-    zoomWorkload("W9.bilinear-up2", 512, 2.0, true, 1.0);
-    zoomWorkload("W9.bilinear-down2", 1024, 0.5, true, 1.0);
+    zoomWorkload("W8.nearest-up2", 512, 2.0, false, 1.2);
+    zoomWorkload("W8.nearest-down2", 512, 0.5, false, 1.2);
+    zoomWorkload("W9.bilinear-up2", 512, 2.0, true, 1.2);
+    zoomWorkload("W9.bilinear-down2", 1024, 0.5, true, 1.2);
     rotateWorkload("W10.rotate-nearest", false, 1.0);
     rotateWorkload("W10.rotate-bilinear", true, 1.0);
 }

@@ -7,8 +7,12 @@
 //   --reps=N      repetitions per case, medians are reported (default 5)
 //   --min-time=S  minimum time per repetition in seconds (default 0.2)
 //   --verbose     also print each check's measured mismatch and ink ratio
+//   --markdown    print the table as Markdown (the README's form)
+// Repetitions run in a random interleaving unless
+// --benchmark_enable_random_interleaving=false is given.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,7 @@ namespace {
 int repetitions = 5;
 double minTime = 0.2;
 bool verbose = false;
+bool markdown = false;
 
 // ---- Checks -------------------------------------------------------------
 
@@ -118,7 +123,7 @@ Baseline &baselineOf(const std::string &key)
         }
     if (src == nullptr)
         for (Case &c : cases())
-            if (c.key == key && c.kind == Kind::Peer && c.figureOf.empty()) {
+            if (c.key == key && c.kind != Kind::Pelgra && c.figureOf.empty()) {
                 src = &c;
                 break;
             }
@@ -247,24 +252,85 @@ std::string figure(const Outcome *o)
     return o->ran ? si(o->rate) : "-";
 }
 
+const Case *caseNamed(const std::string &name)
+{
+    for (const Case &c : cases())
+        if (c.key + "/" + c.impl == name)
+            return &c;
+    return nullptr;
+}
+
+// A row that shows another case's figure shows it in its own units: a fill
+// of 3 MiB is the limit's byte rate over 3 MiB.
 const Outcome *outcomeOf(const Case &c)
 {
     auto it = outcomes.find(c.figureOf.empty() ? c.key + "/" + c.impl : c.figureOf);
-    return it == outcomes.end() ? nullptr : &it->second;
+    if (it == outcomes.end())
+        return nullptr;
+    const Case *other = c.figureOf.empty() ? nullptr : caseNamed(c.figureOf);
+    if (other == nullptr || other->units == c.units)
+        return &it->second;
+    static std::map<const Case *, Outcome> scaled;
+    Outcome &o = scaled[&c];
+    o = it->second;
+    o.rate = o.rate * c.units / other->units;
+    return &o;
 }
 
+// One line of the table, as columns or as a Markdown row.
+void printLine(const std::vector<std::string> &cols)
+{
+    static const int widths[] = {24, 9, 11, 11, 18, 11, 8, 16, 0};
+    if (markdown) {
+        std::string line = "|";
+        for (const std::string &c : cols)
+            line += " " + c + " |";
+        std::printf("%s\n", line.c_str());
+        return;
+    }
+    std::string line;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        std::string c = cols[i];
+        if (i + 1 < cols.size() && widths[i] > 0 && int(c.size()) < widths[i])
+            c.resize(std::size_t(widths[i]), ' ');
+        line += c;
+        if (i + 1 < cols.size())
+            line += ' ';
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    std::printf("%s\n", line.c_str());
+}
+
+bool ranWell(const Outcome *o) { return o != nullptr && o->ran && o->error.empty(); }
+
+std::string ratioText(double r)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", r);
+    return buf;
+}
+
+// The table: per workload Pelgra, its reference paths and every other row
+// with the ratio Pelgra/row; the first line also names the best peer (the
+// fastest of the peers, limits and Pelgra's own parts aside) with Pelgra's
+// ratio to it.
 void printTable()
 {
-    std::printf("\n%-24s %-9s %-11s %-11s %-18s %-11s %-8s %s\n", "workload", "unit", "Pelgra", "Pelgra ref",
-                "peer", "peer", "ratio", "goal");
+    const std::vector<std::string> head = {"workload", "unit", "Pelgra", "Pelgra ref", "peer", "peer",
+                                           "ratio", "goal", "best peer"};
+    std::printf("\n");
+    printLine(head);
+    if (markdown)
+        printLine(std::vector<std::string>(head.size(), "---"));
     std::vector<std::string> failures;
     std::vector<std::string> keys;
     for (const Case &c : cases())
-        if (keys.empty() || keys.back() != c.key)
+        if (std::find(keys.begin(), keys.end(), c.key) == keys.end())
             keys.push_back(c.key);
     for (const std::string &key : keys) {
         const Case *pel = nullptr, *ref = nullptr;
-        std::vector<const Case *> peers;
+        std::vector<const Case *> others;
         bool any = false;
         for (const Case &c : cases()) {
             if (c.key != key)
@@ -275,37 +341,43 @@ void printTable()
             else if (c.kind == Kind::Reference)
                 ref = &c;
             else
-                peers.push_back(&c);
+                others.push_back(&c);
         }
         if (!any)
             continue;
         const Outcome *po = pel ? outcomeOf(*pel) : nullptr;
-        const std::string pf = pel ? figure(po) : "-";
-        const std::string rf = ref ? figure(outcomeOf(*ref)) : "-";
-        const std::string unit = pel ? pel->unit : peers.empty() ? "" : peers.front()->unit;
-        if (peers.empty())
-            std::printf("%-24s %-9s %-11s %-11s\n", key.c_str(), unit.c_str(), pf.c_str(), rf.c_str());
+        const std::string pf = pel ? figure(po) : "";
+        const std::string rf = ref ? figure(outcomeOf(*ref)) : "";
+        const std::string unit = pel ? pel->unit : others.empty() ? "" : others.front()->unit;
+        const Case *best = nullptr;
+        for (const Case *c : others)
+            if (c->kind == Kind::Peer && c->figureOf.empty() && ranWell(outcomeOf(*c)) &&
+                (best == nullptr || outcomeOf(*c)->rate > outcomeOf(*best)->rate))
+                best = c;
+        std::string bestText;
+        if (best != nullptr && ranWell(po))
+            bestText = ratioText(po->rate / outcomeOf(*best)->rate) + " " + best->impl;
+        if (others.empty())
+            printLine({key, unit, pf, rf, "", "", "", "", ""});
         bool first = true;
-        for (const Case *peer : peers) {
-            const Outcome *qo = outcomeOf(*peer);
-            std::string ratio = "-", goal = "";
-            if (po && po->ran && po->error.empty() && qo && qo->ran && qo->error.empty()) {
-                char buf[32];
+        for (const Case *other : others) {
+            const Outcome *qo = outcomeOf(*other);
+            std::string ratio, goal;
+            if (ranWell(po) && ranWell(qo)) {
                 const double r = po->rate / qo->rate;
-                std::snprintf(buf, sizeof buf, "%.2f", r);
-                ratio = buf;
-                if (peer->goal > 0) {
-                    std::snprintf(buf, sizeof buf, ">= %.1f %s", peer->goal, r >= peer->goal ? "met" : "NOT MET");
+                ratio = ratioText(r);
+                if (other->goal > 0) {
+                    char buf[32];
+                    std::snprintf(buf, sizeof buf, ">= %.1f %s", other->goal, r >= other->goal ? "met" : "NOT MET");
                     goal = buf;
                 }
-            } else if (peer->goal > 0) {
+            } else if (other->goal > 0) {
                 char buf[32];
-                std::snprintf(buf, sizeof buf, ">= %.1f", peer->goal);
+                std::snprintf(buf, sizeof buf, ">= %.1f", other->goal);
                 goal = buf;
             }
-            std::printf("%-24s %-9s %-11s %-11s %-18s %-11s %-8s %s\n", first ? key.c_str() : "",
-                        first ? unit.c_str() : "", first ? pf.c_str() : "", first ? rf.c_str() : "",
-                        peer->impl.c_str(), figure(qo).c_str(), ratio.c_str(), goal.c_str());
+            printLine({first ? key : "", first ? unit : "", first ? pf : "", first ? rf : "", other->impl,
+                       figure(qo), ratio, goal, first ? bestText : ""});
             first = false;
         }
         for (const Case &c : cases())
@@ -359,6 +431,12 @@ int main(int argc, char **argv)
 {
     using namespace pbench;
     std::vector<char *> args;
+    // Repetitions of all cases are interleaved, so that a slow spell of a
+    // shared machine spreads over every row instead of landing on a few.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool ordered = false;
+    for (int i = 1; i < argc; ++i)
+        ordered = ordered || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--reps=", 7) == 0)
             repetitions = std::atoi(argv[i] + 7);
@@ -366,15 +444,20 @@ int main(int argc, char **argv)
             minTime = std::atof(argv[i] + 11);
         else if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(argv[i], "--markdown") == 0)
+            markdown = true;
         else
             args.push_back(argv[i]);
     }
+    if (!ordered)
+        args.insert(args.begin() + 1, interleave);
     int n = int(args.size());
     benchmark::Initialize(&n, args.data());
 
     registerMemoryWorkloads();
     registerDrawWorkloads();
     registerVectorWorkloads();
+    registerStrokeWorkloads();
     registerImageWorkloads();
     registerImageFamilyWorkloads();
     registerTextWorkloads();

@@ -28,7 +28,7 @@ void resetCairo(cairo_antialias_t aa, double alpha)
     cairo_set_source_rgba(cr, kR / 255.0, kG / 255.0, kB / 255.0, alpha);
     cairo_set_antialias(cr, aa);
     cairo_set_line_width(cr, 1.0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     // Cairo caches nothing of the pixels between calls, but the surface is
     // told that others wrote them.

@@ -15,9 +15,19 @@ pixman_image_t *targetPixman();
 cairo_t *targetCairo();  // state reset by resetCairo()
 
 // Back to a plain state: opaque workload colour, the given antialiasing,
-// line width 1, square caps, even-odd fill rule, operator OVER.
+// line width 1, butt caps, even-odd fill rule, operator OVER.
 void resetCairo(cairo_antialias_t aa, double alpha = 1.0);
 void flushCairo();
+
+// AGG drawing the workloads' shapes onto the target (agg_peers.cpp): lines
+// and circle outlines with its integer primitives, circles filled as
+// spans (solid_ellipse), anti-aliased lines and circles with its outline
+// renderer, polygons with its scanline rasterizer and binary scanlines.
+void aggLines();
+void aggAALines();
+void aggCircles(bool fill, double alpha);
+void aggAACircles();
+void aggPolygons(int n);
 
 // A canvas case: the target is cleared, setup() runs (untimed), then the
 // timed runs draw onto the target.

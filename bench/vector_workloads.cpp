@@ -7,14 +7,9 @@
 
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
-#include <agg_rendering_buffer.h>
 #include <agg_rounded_rect.h>
-#include <agg_scanline_u.h>
 
+#include "agg_fill.h"
 #include "pelgra_vector.h"
 #include "peers.h"
 
@@ -24,46 +19,6 @@ namespace {
 constexpr int kBoxW = 64, kBoxH = 48;
 constexpr double kCorner = 8;
 
-// ---- AGG over the shared target ------------------------------------------------
-
-// The XRGB target's bytes are B, G, R, X: AGG's BGRA format, whose blend
-// of a plain colour leaves the colour channels as an XRGB target needs.
-struct Agg {
-    agg::rendering_buffer buffer;
-    agg::pixfmt_bgra32 format;
-    agg::renderer_base<agg::pixfmt_bgra32> base;
-    agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_bgra32>> solid;
-    agg::rasterizer_scanline_aa<> raster;
-    agg::scanline_u8 scanline;
-    Agg()
-        : buffer(static_cast<agg::int8u *>(target()->pixels), unsigned(kWidth), unsigned(kHeight), target()->pitch),
-          format(buffer), base(format), solid(base)
-    {
-    }
-};
-
-Agg &agg()
-{
-    static Agg a;
-    return a;
-}
-
-template <class VertexSource>
-void aggFill(VertexSource &shape, agg::rgba8 color, agg::filling_rule_e rule = agg::fill_non_zero)
-{
-    Agg &a = agg();
-    a.raster.reset();
-    a.raster.filling_rule(rule);
-    a.raster.add_path(shape);
-    a.solid.color(color);
-    agg::render_scanlines(a.raster, a.scanline, a.solid);
-}
-
-agg::rgba8 aggColor(Uint32 rgba)
-{
-    return agg::rgba8(rgba >> 24, (rgba >> 16) & 0xFF, (rgba >> 8) & 0xFF, rgba & 0xFF);
-}
-
 void cairoRoundedBox(cairo_t *cr, double x, double y, double w, double h, double r)
 {
     cairo_new_sub_path(cr);
@@ -72,6 +27,13 @@ void cairoRoundedBox(cairo_t *cr, double x, double y, double w, double h, double
     cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
     cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
+}
+
+// Cairo with its default anti-aliasing and the winding rule.
+void cairoWinding(double alpha)
+{
+    resetCairo(CAIRO_ANTIALIAS_DEFAULT, alpha);
+    cairo_set_fill_rule(targetCairo(), CAIRO_FILL_RULE_WINDING);
 }
 
 // Anti-aliased edges differ between rasterizers by a level or two and in
@@ -97,10 +59,7 @@ void circleWorkload(const char *key, Uint32 color)
     const double alpha = (color & 0xFF) / 255.0;
     canvasCase(
         key, "cairo", Kind::Peer, "circle", kCircles, 1.5, kShapes,
-        [alpha] {
-            resetCairo(CAIRO_ANTIALIAS_DEFAULT, alpha);
-            cairo_set_fill_rule(targetCairo(), CAIRO_FILL_RULE_WINDING);
-        },
+        [alpha] { cairoWinding(alpha); },
         [] {
             cairo_t *cr = targetCairo();
             for (const Circle &c : circles()) {
@@ -139,10 +98,7 @@ void polygonWorkload()
     });
     canvasCase(
         key, "cairo", Kind::Peer, "polygon", kPolygons, 1.5, kShapes,
-        [] {
-            resetCairo(CAIRO_ANTIALIAS_DEFAULT);
-            cairo_set_fill_rule(targetCairo(), CAIRO_FILL_RULE_WINDING);
-        },
+        [] { cairoWinding(1.0); },
         [] {
             cairo_t *cr = targetCairo();
             for (const Polygon &p : polygons(10)) {
@@ -174,10 +130,7 @@ void roundedBoxWorkload()
     });
     canvasCase(
         key, "cairo", Kind::Peer, "box", kBoxes, 1.5, kShapes,
-        [] {
-            resetCairo(CAIRO_ANTIALIAS_DEFAULT);
-            cairo_set_fill_rule(targetCairo(), CAIRO_FILL_RULE_WINDING);
-        },
+        [] { cairoWinding(1.0); },
         [] {
             cairo_t *cr = targetCairo();
             for (const Box &b : boxes()) {

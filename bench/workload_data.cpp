@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // The data several workloads share: W2's box positions (also W14's and
-// W17's), W6's circles (also W12's) and W7's polygons (also W13's).
+// W17's), W4's lines (also W5's and W15's), W6's circles (also W12's) and
+// W7's polygons (also W13's).
 #include "bench.h"
 
 namespace pbench {
@@ -12,6 +13,19 @@ const std::vector<Box> &boxes()
         std::vector<Box> out(kBoxes);
         for (Box &b : out)
             b = {Sint16(rng.range(0, kWidth - kBox)), Sint16(rng.range(0, kHeight - kBox))};
+        return out;
+    }();
+    return v;
+}
+
+const std::vector<Line> &lines()
+{
+    static const std::vector<Line> v = [] {
+        SplitMix64 rng(4);
+        std::vector<Line> out(kLines);
+        for (Line &l : out)
+            l = {Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1)),
+                 Sint16(rng.range(0, kWidth - 1)), Sint16(rng.range(0, kHeight - 1))};
         return out;
     }();
     return v;

@@ -2,7 +2,7 @@
 // pelgra_blit: a surface composited onto another by the straight-alpha
 // rule, destination alpha included, with SDL_BlitSurface's rectangles.
 #include <algorithm>
-#include <cstdlib>
+#include <cstring>
 
 #include "composite/composite_p.h"
 #include "pelgra_vector.h"
@@ -10,39 +10,24 @@
 namespace pelgra::composite {
 namespace {
 
-// How the pixels of a source surface become straight colours.
-class SourceReader {
-public:
-    SourceReader(const SDL_Surface *src, const Format &f) : f_(f)
-    {
-        const SDL_PixelFormat *fmt = src->format;
-        const bool srcAlpha = (src->flags & SDL_SRCALPHA) != 0;
-        perPixel_ = srcAlpha && f.hasAlpha();
-        alpha_ = srcAlpha && !perPixel_ ? fmt->alpha : 255;
-        keyed_ = (src->flags & SDL_SRCCOLORKEY) != 0;
-        keyMask_ = f.paletted() ? 0xFFu : fmt->Rmask | fmt->Gmask | fmt->Bmask;
-        key_ = fmt->colorkey & keyMask_;
-    }
-
-    void row(const Uint8 *p, int n, Uint32 *out) const
-    {
-        const int bpp = f_.bytesPerPixel();
-        for (int i = 0; i < n; ++i, p += bpp) {
-            const Uint32 pixel = f_.load(p);
-            if (keyed_ && (pixel & keyMask_) == key_) {
-                out[i] = 0;
-                continue;
-            }
-            const Uint32 c = f_.rgba(pixel);
-            out[i] = perPixel_ ? c : (c & 0xFFFFFF00u) | alpha_;
-        }
-    }
-
-private:
-    const Format &f_;
-    bool perPixel_, keyed_;
-    Uint32 alpha_, keyMask_, key_;
-};
+// The source's settings as the header states them; the row kernel for
+// them (a 32-bit A R G B source with per-pixel alpha and no key has its
+// own).
+SourceRowFn sourceRow(const SDL_Surface *src, const Format &f, SourcePixels &s)
+{
+    const SDL_PixelFormat *fmt = src->format;
+    const bool srcAlpha = (src->flags & SDL_SRCALPHA) != 0;
+    s.format = &f;
+    s.perPixel = srcAlpha && f.hasAlpha();
+    s.alpha = srcAlpha && !s.perPixel ? fmt->alpha : 255;
+    s.keyed = (src->flags & SDL_SRCCOLORKEY) != 0;
+    s.keyMask = f.paletted() ? 0xFFu : fmt->Rmask | fmt->Gmask | fmt->Bmask;
+    s.key = fmt->colorkey & s.keyMask;
+    const bool argb = f.bytesPerPixel() == 4 && fmt->Amask == 0xFF000000u && fmt->Rmask == 0x00FF0000u &&
+                      fmt->Gmask == 0x0000FF00u && fmt->Bmask == 0x000000FFu;
+    return choosePath(kSourceRowPaths, argb && s.perPixel && !s.keyed ? formatsOf(fmt) : Formats::None,
+                      activePathLevel());
+}
 
 bool lock(SDL_Surface *s) { return !SDL_MUSTLOCK(s) || SDL_LockSurface(s) >= 0; }
 void unlock(SDL_Surface *s)
@@ -52,6 +37,30 @@ void unlock(SDL_Surface *s)
 }
 
 } // namespace
+
+void source_row_ref(const uint8_t *p, int32_t n, uint32_t *out, const SourcePixels &s)
+{
+    const int bpp = s.format->bytesPerPixel();
+    for (int32_t i = 0; i < n; ++i, p += bpp) {
+        const Uint32 pixel = s.format->load(p);
+        if (s.keyed && (pixel & s.keyMask) == s.key) {
+            out[i] = 0;
+            continue;
+        }
+        const Uint32 c = s.format->rgba(pixel);
+        out[i] = s.perPixel ? c : (c & 0xFFFFFF00u) | s.alpha;
+    }
+}
+
+void source_row_argb(const uint8_t *p, int32_t n, uint32_t *out, const SourcePixels &)
+{
+    for (int32_t i = 0; i < n; ++i, p += 4) {
+        Uint32 v;
+        std::memcpy(&v, p, 4);
+        out[i] = v << 8 | v >> 24;
+    }
+}
+
 } // namespace pelgra::composite
 
 using namespace pelgra::composite;
@@ -110,41 +119,56 @@ extern "C" PELGRA_API int pelgra_blit(SDL_Surface *src, const SDL_Rect *srcrect,
         return 0;
     }
 
-    Uint32 *buffer = static_cast<Uint32 *>(std::malloc(std::size_t(w) * sizeof(Uint32)));
-    if (buffer == nullptr)
+    if (!lock(src))
         return -1;
-    if (!lock(src)) {
-        std::free(buffer);
-        return -1;
-    }
     if (dst != src && !lock(dst)) {
         unlock(src);
-        std::free(buffer);
         return -1;
     }
     int result = -1;
     if (src->pixels != nullptr && dst->pixels != nullptr) {
-        const SourceReader reader(src, sf);
+        SourcePixels source;
+        const SourceRowFn read = sourceRow(src, sf, source);
         ImageRow row(df, blend);
-        // One pixel memory: rows are read whole before they are written,
-        // and taken bottom up when the target lies lower, so that every
-        // source row is read before it is overwritten.
-        const bool upward = src->pixels == dst->pixels && dy > sy;
+        // Rows go by pieces of up to kPiece pixels through a buffer on the
+        // stack. Within one pixel memory every source pixel must be read
+        // before it is overwritten: rows are taken bottom up when the
+        // target lies lower, and the pieces of a row right to left when it
+        // lies on the same rows further right.
+        constexpr int32_t kPiece = 256;
+        Uint32 buffer[kPiece];
+        const bool same = src->pixels == dst->pixels && src->pitch == dst->pitch;
+        // A 32-bit A R G B source drawn whole by OVER onto a 32-bit X R G B
+        // target (another surface) goes in one step.
+        const SDL_PixelFormat *tf = dst->format;
+        const bool fused = read == source_row_argb && blend == Blend::Over && alpha == 255 && !same &&
+                           df.bytesPerPixel() == 4 && tf->Amask == 0 && tf->Rmask == 0x00FF0000u &&
+                           tf->Gmask == 0x0000FF00u && tf->Bmask == 0x000000FFu;
+        const BlitArgbFn direct =
+            fused ? choosePath(kBlitArgbOverXrgbPaths, pelgra::formatsOf(tf), pelgra::activePathLevel()) : nullptr;
+        const bool upward = same && dy > sy, leftward = same && dy == sy && dx > sx;
+        const int32_t pieces = (w + kPiece - 1) / kPiece;
         for (int32_t i = 0; i < h; ++i) {
             const int32_t r = upward ? h - 1 - i : i;
             const Uint8 *from = static_cast<const Uint8 *>(src->pixels) + std::ptrdiff_t(sy + r) * src->pitch +
                                 std::ptrdiff_t(sx) * sf.bytesPerPixel();
             Uint8 *to = static_cast<Uint8 *>(dst->pixels) + std::ptrdiff_t(dy + r) * dst->pitch +
                         std::ptrdiff_t(dx) * df.bytesPerPixel();
-            reader.row(from, w, buffer);
-            row.span(to, w, buffer, alpha);
+            if (direct != nullptr) {
+                direct(from, to, w, row.target());
+                continue;
+            }
+            for (int32_t k = 0; k < pieces; ++k) {
+                const int32_t at = (leftward ? pieces - 1 - k : k) * kPiece, n = std::min(kPiece, w - at);
+                read(from + std::ptrdiff_t(at) * sf.bytesPerPixel(), n, buffer, source);
+                row.span(to + std::ptrdiff_t(at) * df.bytesPerPixel(), n, buffer, alpha);
+            }
         }
         result = 0;
     }
     if (dst != src)
         unlock(dst);
     unlock(src);
-    std::free(buffer);
     if (result == 0 && dstrect != nullptr) {
         dstrect->x = Sint16(dx);
         dstrect->y = Sint16(dy);

@@ -279,45 +279,4 @@ void compositePixel(const Format &f, PaletteMap *map, Blend blend, Uint8 *p, Uin
     f.store(p, pixel);
 }
 
-SolidRow::SolidRow(const Format &dst, Uint32 rgba, Blend blend)
-    : f_(dst), map_(dst.sdl()), rgba_(rgba), blend_(blend), inert_(inertColor(blend, rgba))
-{
-}
-
-void SolidRow::span(Uint8 *p, int n, Uint8 cov)
-{
-    if (cov == 0 || inert_)
-        return;
-    const int bpp = f_.bytesPerPixel();
-    for (int i = 0; i < n; ++i, p += bpp)
-        compositePixel(f_, &map_, blend_, p, rgba_, cov);
-}
-
-void SolidRow::cover(Uint8 *p, int n, const Uint8 *cov)
-{
-    if (inert_)
-        return;
-    const int bpp = f_.bytesPerPixel();
-    for (int i = 0; i < n; ++i, p += bpp)
-        compositePixel(f_, &map_, blend_, p, rgba_, cov[i]);
-}
-
-ImageRow::ImageRow(const Format &dst, Blend blend) : f_(dst), map_(dst.sdl()), blend_(blend) {}
-
-void ImageRow::span(Uint8 *p, int n, const Uint32 *src, Uint8 cov)
-{
-    if (cov == 0)
-        return;
-    const int bpp = f_.bytesPerPixel();
-    for (int i = 0; i < n; ++i, p += bpp)
-        compositePixel(f_, &map_, blend_, p, src[i], cov);
-}
-
-void ImageRow::cover(Uint8 *p, int n, const Uint32 *src, const Uint8 *cov)
-{
-    const int bpp = f_.bytesPerPixel();
-    for (int i = 0; i < n; ++i, p += bpp)
-        compositePixel(f_, &map_, blend_, p, src[i], cov[i]);
-}
-
 } // namespace pelgra::composite

@@ -47,6 +47,7 @@
 #include <cstdint>
 
 #include "SDL.h"
+#include "composite/fast_p.h"
 
 namespace pelgra::composite {
 
@@ -107,8 +108,8 @@ public:
 
 private:
     const SDL_PixelFormat *fmt_;
-    Uint32 key_[256] = {};
-    Uint8 value_[256] = {};
+    Uint32 key_[256];  // valid where known_ says so
+    Uint8 value_[256];
     uint64_t known_[4] = {};
 };
 
@@ -116,15 +117,22 @@ private:
 // reference rule of this file. cov 0 leaves the pixel untouched.
 void compositePixel(const Format &f, PaletteMap *map, Blend blend, Uint8 *p, Uint32 rgba, Uint32 cov);
 
-// A solid colour over rows of one destination format.
+// A solid colour over rows of one destination format. The rows chosen
+// for the format, the mode and the colour are picked once (fast_p.h).
 class SolidRow {
 public:
     SolidRow(const Format &dst, Uint32 rgba, Blend blend);
+    SolidRow(const SolidRow &) = delete;
+    SolidRow &operator=(const SolidRow &) = delete;
 
     // n pixels from p with the coverage cov.
     void span(Uint8 *p, int n, Uint8 cov);
     // n pixels from p with the coverage of each in cov.
-    void cover(Uint8 *p, int n, const Uint8 *cov);
+    void cover(Uint8 *p, int n, const Uint8 *cov)
+    {
+        if (!inert_ && n > 0)
+            cells_(p, n, cov, src_);
+    }
     // True when nothing the colour is drawn with can change a pixel
     // (opacity 0 outside SOURCE).
     bool inert() const { return inert_; }
@@ -135,23 +143,37 @@ private:
     Uint32 rgba_;
     Blend blend_;
     bool inert_;
+    SolidSource src_{};
+    SolidSpanFn full_ = solid_span_ref;
+    SolidCellFn cells_ = solid_cells_ref;
 };
 
 // Rows of straight source colours over rows of one destination format.
 class ImageRow {
 public:
     ImageRow(const Format &dst, Blend blend);
+    ImageRow(const ImageRow &) = delete;
+    ImageRow &operator=(const ImageRow &) = delete;
 
     // n pixels from p, source colours src, one coverage cov.
     void span(Uint8 *p, int n, const Uint32 *src, Uint8 cov);
     // n pixels from p, source colours src, a coverage per pixel.
     void cover(Uint8 *p, int n, const Uint32 *src, const Uint8 *cov);
+    // What the rows know of the target.
+    const ImageTarget &target() const { return target_; }
 
 private:
     const Format &f_;
     PaletteMap map_;
     Blend blend_;
+    ImageTarget target_{};
+    ImageSpanFn full_ = image_span_ref;
 };
+
+// The bits of a pixel value that compositing writes: those of its
+// channels, less the low bits of a channel wider than 16 bits; every bit
+// of a palette index.
+Uint32 writtenBits(const Format &f);
 
 } // namespace pelgra::composite
 

@@ -33,52 +33,6 @@ bool besideClip(const SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry
     return besideClip16(dst->clip_rect, wrap16(x - rx), wrap16(x + rx), wrap16(y - ry), wrap16(y + ry));
 }
 
-// Marks "nothing plotted yet" in the ellipse walks: no offset reaches it.
-constexpr int32_t kNone = 65535;
-
-// Calls step(p, q) for every step of the midpoint circle. Since p grows by
-// one per step and q never grows, p > q holds after rad + 1 steps unless p
-// has wrapped past 32767, which only rad 32767 could reach if its wrapped
-// state never let q fall. No radius does (each ends after about 0.71 rad
-// steps), but the bound keeps that from resting on the wrapped arithmetic
-// and cannot cut any trace short.
-template <class Step>
-void traceCircle(Sint16 rad, Step &&step)
-{
-    Sint16 p = 0, q = rad, e = wrap16(1 - rad), a = 3, b = wrap16(5 - 2 * rad);
-    for (int32_t n = 0; n <= rad; ++n) {
-        step(p, q);
-        if (e < 0) {
-            e = wrap16(e + a);
-            b = wrap16(b + 2);
-        } else {
-            e = wrap16(e + b);
-            b = wrap16(b + 4);
-            q = wrap16(q - 1);
-        }
-        a = wrap16(a + 2);
-        p = wrap16(p + 1);
-        if (p > q)
-            break;
-    }
-}
-
-// Calls step(a, b) for every step of the rotation on a circle of radius r,
-// the last one being the first with a >= b.
-template <class Step>
-void traceRotation(int32_t r, Step &&step)
-{
-    int32_t u = 0, w = 64 * r;
-    for (;;) {
-        const int32_t a = (u + 32) >> 6, b = (w + 32) >> 6;
-        step(a, b);
-        if (a >= b)
-            return;
-        u += w / r;
-        w -= u / r;
-    }
-}
-
 // The outline's point writer: opaque colours are mapped once and stored
 // plainly, any other alpha is mapped and blended per point. Points outside
 // the clip rectangle are dropped before any mapping, which only saves work:
@@ -125,20 +79,32 @@ void plot4(const PointWriter &put, Sint16 x, Sint16 y, int32_t ox, int32_t oy)
     }
 }
 
-// The spans of half-width hw on the rows y +- oy (one span on the centre
-// row), the lower row first when lowerFirst. Returns the OR of both.
-int spanPair(SDL_Surface *dst, Sint16 x, Sint16 y, int32_t hw, int32_t oy, Uint32 color,
-             bool lowerFirst)
+} // namespace
+
+void outline_circle(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color)
 {
-    const Sint16 x1 = wrap16(x - hw), x2 = wrap16(x + hw);
-    if (oy <= 0)
-        return hlineColor(dst, x1, x2, y, color);
-    const Sint16 below = wrap16(y + oy), above = wrap16(y - oy);
-    const int first = hlineColor(dst, x1, x2, lowerFirst ? below : above, color);
-    return first | hlineColor(dst, x1, x2, lowerFirst ? above : below, color);
+    const PointWriter put(dst, color);
+    traceCircle(rad, [&](Sint16 p, Sint16 q) {
+        plot4(put, x, y, p, q);
+        plot4(put, x, y, q, p);
+    });
 }
 
-} // namespace
+// The references of the fills draw every span with the public span drawer,
+// which clips, maps and locks per span.
+int fill_circle(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color)
+{
+    return fillCircleSpans(x, y, rad, [dst, color](Sint16 x1, Sint16 x2, Sint16 row) {
+        return hlineColor(dst, x1, x2, row, color);
+    });
+}
+
+int fill_ellipse(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color)
+{
+    return fillEllipseSpans(x, y, rx, ry, [dst, color](Sint16 x1, Sint16 x2, Sint16 row) {
+        return hlineColor(dst, x1, x2, row, color);
+    });
+}
 
 bool settledEllipse(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint32 color, int &result)
 {
@@ -181,11 +147,7 @@ int circleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) 
         return result;
     if (!lockSurface(dst))
         return -1;
-    const PointWriter put(dst, color);
-    traceCircle(rad, [&](Sint16 p, Sint16 q) {
-        plot4(put, x, y, p, q);
-        plot4(put, x, y, q, p);
-    });
+    runPath<kCircleOutlinePaths>(formatsOf(dst->format), dst, x, y, rad, color);
     unlockSurface(dst);
     return 0;
 }
@@ -235,26 +197,12 @@ int ellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint
     return ellipseColor(dst, x, y, rx, ry, packColor(r, g, b, a));
 }
 
-// The fills emit the rows y +- p whenever p steps on, and the rows y +- q
-// (or their scaled images) only in the first step that reaches a new value,
-// so every row of the shape gets exactly one span: the narrowest of the
-// steps that share it.
-
 int filledCircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) noexcept
 {
     int result;
     if (settledCircle(dst, x, y, rad, color, result))
         return result;
-    result = 0;
-    Sint16 lastQ = -1;
-    traceCircle(rad, [&](Sint16 p, Sint16 q) {
-        if (q != lastQ)
-            result |= spanPair(dst, x, y, p, q, color, true);
-        if (p != q)
-            result |= spanPair(dst, x, y, q, p, color, false);
-        lastQ = q;
-    });
-    return result;
+    return runPath<kFilledCirclePaths>(Formats::Any, dst, x, y, rad, color);
 }
 
 int filledCircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept
@@ -267,33 +215,7 @@ int filledEllipseColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 r
     int result;
     if (settledEllipse(dst, x, y, rx, ry, color, result))
         return result;
-    result = 0;
-    int32_t lastB = kNone, lastA = kNone;
-    if (rx > ry) {
-        traceRotation(rx, [&](int32_t a, int32_t b) {
-            const int32_t as = ry * a / rx, bs = ry * b / rx;
-            if (bs != lastB && bs != lastA) {
-                result |= spanPair(dst, x, y, a, bs, color, true);
-                lastB = bs;
-            }
-            if (as != lastA && as != lastB && as != bs) {
-                result |= spanPair(dst, x, y, b, as, color, true);
-                lastA = as;
-            }
-        });
-    } else {
-        traceRotation(ry, [&](int32_t a, int32_t b) {
-            if (b != lastB && b != lastA) {
-                result |= spanPair(dst, x, y, rx * a / ry, b, color, true);
-                lastB = b;
-            }
-            if (a != lastA && a != lastB && a != b) {
-                result |= spanPair(dst, x, y, rx * b / ry, a, color, true);
-                lastA = a;
-            }
-        });
-    }
-    return result;
+    return runPath<kFilledEllipsePaths>(Formats::Any, dst, x, y, rx, ry, color);
 }
 
 int filledEllipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept

@@ -4,14 +4,18 @@
 //
 // The spans go to a SpanWriter, which maps the colour and chooses its
 // kernels once per polygon. The carried fill makes the same intersections
-// on the same rows (those of the clip rectangle), with each edge's 16.16
-// quotient carried from row to row instead of divided anew. An edge is met on a run of consecutive rows, from its upper end or
-// from the first row visited, where its quotient is divided once; on each
-// row after that its dividend grows by exactly 65536 = whole * dy + rest,
-// and quotient and remainder grow by whole and rest, with one more when the
-// remainder reaches dy. Dividends that would wrap (edges of 32768 rows or
-// more) and polygons with more edges than the state below holds are left
-// to the plain spans kernel.
+// on the same rows (those of the clip rectangle) from a list of the edges
+// that count on the row, kept in the order of their crossings. An edge
+// joins the list on its upper row, or on the first row visited, where its
+// 16.16 quotient is divided once; on each row after that its dividend
+// grows by exactly 65536 = whole * dy + rest, and quotient and remainder
+// grow by whole and rest, with one more when the remainder reaches dy. It
+// leaves the list on its lower row, unless that is the polygon's last row.
+// As the crossings move little from row to row, keeping the list ordered
+// costs a pass of insertion sort, and the ordered crossings are the sorted
+// intersections, which the reference sorts by value too. Dividends that
+// would wrap (edges of 32768 rows or more) and polygons with more edges
+// than the state below holds are left to the plain spans kernel.
 #include "draw/polygons_p.h"
 #include "draw/spans_p.h"
 
@@ -24,9 +28,9 @@ constexpr int kMaxEdges = 64;
 
 struct Edge {
     int32_t xa, ya, yb, dx, dy;
-    int32_t whole, rest;   // 65536 / dy and 65536 % dy
-    int32_t row = INT32_MIN;  // row of the quotient below
-    int32_t q = 0, r = 0;     // quotient and remainder of ((row - ya) << 16) / dy
+    int32_t whole, rest;  // 65536 / dy and 65536 % dy
+    int32_t q, r;         // quotient and remainder of ((row - ya) << 16) / dy
+    int32_t x;            // the crossing on the row
 };
 
 } // namespace
@@ -54,23 +58,21 @@ int fill_polygon_spans(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int
     return fillScanlines(vx, vy, n, buffer, clip.top, clip.bottom, SpanWriter(dst, color));
 }
 
-int fill_polygon_carried(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer,
-                         Uint32 color)
+int fill_polygon_carried(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *, Uint32 color)
 {
     PELGRA_ASSERT(n <= kMaxEdges);
     const ClipBounds clip(dst);
-    const int32_t top = clip.top, bottom = clip.bottom;
     const SpanWriter span(dst, color);
+    // The edges by their upper row (insertion keeps this cheap for the
+    // few edges a list holds).
     Edge edges[kMaxEdges];
     int count = 0;
     int32_t miny = vy[0], maxy = vy[0];
     for (int e = 0; e < n; ++e) {
         const int from = e == 0 ? n - 1 : e - 1;
         int32_t xa = vx[from], ya = vy[from], xb = vx[e], yb = vy[e];
-        if (vy[e] < miny)
-            miny = vy[e];
-        if (vy[e] > maxy)
-            maxy = vy[e];
+        miny = vy[e] < miny ? vy[e] : miny;
+        maxy = vy[e] > maxy ? vy[e] : maxy;
         if (ya == yb)
             continue;
         if (ya > yb) {
@@ -78,42 +80,61 @@ int fill_polygon_carried(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, i
             std::swap(ya, yb);
         }
         PELGRA_ASSERT(yb - ya < 32768);
-        Edge &g = edges[count++];
-        g.xa = xa;
-        g.ya = ya;
-        g.yb = yb;
-        g.dx = xb - xa;
-        g.dy = yb - ya;
-        g.whole = 65536 / g.dy;
-        g.rest = 65536 % g.dy;
+        Edge g{xa, ya, yb, xb - xa, yb - ya, 65536 / (yb - ya), 65536 % (yb - ya), 0, 0, 0};
+        int i = count++;
+        for (; i > 0 && edges[i - 1].ya > ya; --i)
+            edges[i] = edges[i - 1];
+        edges[i] = g;
     }
-    int result = 0;
-    const int32_t first = miny > top ? miny : top, last = maxy < bottom ? maxy : bottom;
+    Edge active[kMaxEdges];
+    int live = 0, next = 0;
+    const int32_t first = miny > clip.top ? miny : clip.top, last = maxy < clip.bottom ? maxy : clip.bottom;
     for (int32_t y = first; y <= last; ++y) {
-        int found = 0;
-        for (int e = 0; e < count; ++e) {
-            Edge &g = edges[e];
-            if (!((y >= g.ya && y < g.yb) || (y == maxy && y > g.ya && y <= g.yb)))
+        // The edges of the row before go on, one row further, unless they
+        // ended there (on the polygon's last row every edge left ends on it).
+        int kept = 0;
+        for (int i = 0; i < live; ++i) {
+            Edge &g = active[i];
+            if (y >= g.yb && y != maxy)
                 continue;
-            if (g.row == y - 1) {
-                // Without a branch: the carry is as often taken as not.
-                const int32_t r = g.r + g.rest, carry = int32_t(r >= g.dy);
-                g.q += g.whole + carry;
-                g.r = r - (g.dy & -carry);
-            } else {
-                // The first row of the edge's run: its upper end (quotient
-                // 0), or the first row visited. The dividend stays below
-                // 2^31, the edge spanning fewer than 32768 rows.
-                const uint32_t dividend = uint32_t(fx16(y - g.ya));
-                g.q = int32_t(dividend / uint32_t(g.dy));
-                g.r = int32_t(dividend % uint32_t(g.dy));
-            }
-            g.row = y;
-            buffer[found++] = edgeCrossing(g.q, g.dx, g.xa);
+            // Without a branch: the carry is as often taken as not.
+            const int32_t r = g.r + g.rest, carry = int32_t(r >= g.dy);
+            g.q += g.whole + carry;
+            g.r = r - (g.dy & -carry);
+            g.x = edgeCrossing(g.q, g.dx, g.xa);
+            if (kept != i)
+                active[kept] = g;
+            ++kept;
         }
-        result |= drawRow(buffer, found, y, span);
+        live = kept;
+        // Edges that start by this row join it: on the first row visited
+        // those reaching it from above, with their quotient divided there.
+        for (; next < count && edges[next].ya <= y; ++next) {
+            Edge g = edges[next];
+            if (!(y < g.yb || (y == maxy && y > g.ya && y <= g.yb)))
+                continue;
+            const uint32_t dividend = uint32_t(fx16(y - g.ya));
+            g.q = int32_t(dividend / uint32_t(g.dy));
+            g.r = int32_t(dividend % uint32_t(g.dy));
+            g.x = edgeCrossing(g.q, g.dx, g.xa);
+            active[live++] = g;
+        }
+        for (int i = 1; i < live; ++i) {
+            if (active[i - 1].x <= active[i].x)
+                continue;
+            const Edge g = active[i];
+            int j = i;
+            for (; j > 0 && active[j - 1].x > g.x; --j)
+                active[j] = active[j - 1];
+            active[j] = g;
+        }
+        for (int i = 0; i + 1 < live; i += 2) {
+            const Sint16 left = wrap16(roundFixed(Sint32(uint32_t(active[i].x) + 1u)));
+            const Sint16 right = wrap16(roundFixed(Sint32(uint32_t(active[i + 1].x) - 1u)));
+            span(left, right, Sint16(y));
+        }
     }
-    return result;
+    return 0;
 }
 
 // Short rows (the common case: two or four intersections) by insertion,

@@ -7,6 +7,16 @@ namespace pelgra {
 
 // ---- Scalar kernels ----------------------------------------------------------------
 
+bool hugeFill(uint8_t *, std::ptrdiff_t, int32_t count, int32_t, const FillSource &src)
+{
+    return int64_t(count) * src.bpp >= (int64_t(1) << 20);
+}
+
+bool tallNarrowFill(uint8_t *, std::ptrdiff_t, int32_t count, int32_t rows, const FillSource &src)
+{
+    return rows >= 8 && int64_t(count) * src.bpp < 1024;
+}
+
 void blend_rect_8888(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                      uint32_t alpha)
 {
@@ -62,28 +72,20 @@ void blend_rect_pal8(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t ro
 // ---- The span writer -----------------------------------------------------------------
 
 SpanWriter::SpanWriter(SDL_Surface *dst, Uint32 color)
-    : dst_(dst), clip_(dst), alpha_(color & 0xFF)
+    : pixels_(static_cast<uint8_t *>(dst->pixels)), pitch_(dst->pitch), bpp_(pixelWidth(dst)), clip_(dst),
+      alpha_(color & 0xFF)
 {
     const Uint32 pixel = mapColor(dst, color);
     const Formats formats = formatsOf(dst->format);
     const PathLevel level = activePathLevel();
-    fill_ = fillSource(pixelWidth(dst), pixel);
-    blend_ = blendSource(dst->format, pixel);
-    store_ = choosePath(kFillPaths, formats, level);
-    blendRow_ = choosePath(kBlendPaths, formats, level);
-}
-
-int SpanWriter::operator()(Sint16 x1, Sint16 x2, Sint16 y) const
-{
-    int32_t xa, xb;
-    if (!clipHSpan(clip_, x1, x2, y, xa, xb))
-        return 0;
-    uint8_t *p = pixelAddress(dst_, xa, y);
-    if (alpha_ == 255)
-        store_(p, 0, xb - xa + 1, 1, fill_);
-    else
-        blendRow_(p, 0, xb - xa + 1, 1, blend_, alpha_);
-    return 0;
+    // Only the side that the colour's alpha takes is prepared.
+    if (alpha_ == 255) {
+        fill_ = fillSource(bpp_, pixel);
+        store_ = choosePath(kFillPaths, formats, level);
+    } else {
+        blend_ = blendSource(dst->format, pixel);
+        blendRow_ = choosePath(kBlendPaths, formats, level);
+    }
 }
 
 } // namespace pelgra

@@ -9,14 +9,18 @@
 // each edge's second end point, which the next edge draws as its first.
 //
 // The intersection buffer grows to the largest vertex count any fill has
-// needed, never shrinks and lives until the process ends. It is unguarded:
-// fills must not run on two threads at once.
+// needed and never shrinks; it lives until the process ends or
+// pelgra_release_caches frees it. One fill at a time holds it, under
+// bufferLock; a fill that finds it held works in a buffer of its own
+// (Intersections).
 //
 // Sorting. The comparison's wrapped difference orders a row truly only when
 // its intersections lie within 2^31 - 1 of one another; a row spread wider
 // (32768 columns or more, which in-range coordinates can reach) would hand
 // qsort something that is no ordering at all. Such rows are sorted by value.
 #include "draw/polygons_p.h"
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,8 +29,37 @@
 namespace pelgra {
 namespace {
 
+// Statically initialised, so that no constructor and no guard of the C++
+// runtime is needed for it.
+constinit pthread_mutex_t bufferLock = PTHREAD_MUTEX_INITIALIZER;
 constinit Sint32 *buffer = nullptr;
 constinit int capacity = 0;
+
+// The shared buffer grown to n elements (its lock held); nullptr when it
+// cannot grow, the previous buffer and capacity then being kept.
+Sint32 *growShared(int n)
+{
+    if (n <= capacity)
+        return buffer;
+    // realloc(nullptr, ...) makes the first buffer; the contents need not
+    // survive, but realloc keeps the old block when it cannot grow.
+    if (std::size_t(n) > SIZE_MAX / sizeof(Sint32))
+        return nullptr;
+    void *grown = std::realloc(buffer, std::size_t(n) * sizeof(Sint32));
+    if (grown == nullptr)
+        return nullptr;
+    buffer = static_cast<Sint32 *>(grown);
+    capacity = n;
+    return buffer;
+}
+
+// RAII over bufferLock, for the test accessors.
+struct BufferHold {
+    BufferHold() { pthread_mutex_lock(&bufferLock); }
+    ~BufferHold() { pthread_mutex_unlock(&bufferLock); }
+    BufferHold(const BufferHold &) = delete;
+    BufferHold &operator=(const BufferHold &) = delete;
+};
 
 int compareOrdered(const void *first, const void *second)
 {
@@ -58,24 +91,45 @@ int asTrigon(int (*polygonForm)(SDL_Surface *, const Sint16 *, const Sint16 *, i
 
 } // namespace
 
-Sint32 *prepareIntersections(int n)
+Intersections::Intersections(int n)
 {
-    if (n <= capacity)
-        return buffer;
-    // realloc(nullptr, ...) makes the first buffer; the contents need not
-    // survive, but realloc keeps the old block when it cannot grow.
-    if (std::size_t(n) > SIZE_MAX / sizeof(Sint32))
-        return nullptr;
-    void *grown = std::realloc(buffer, std::size_t(n) * sizeof(Sint32));
-    if (grown == nullptr)
-        return nullptr;
-    buffer = static_cast<Sint32 *>(grown);
-    capacity = n;
-    return buffer;
+    if (pthread_mutex_trylock(&bufferLock) == 0) {
+        shared_ = true;
+        data_ = growShared(n);
+        return;
+    }
+    if (std::size_t(n) <= SIZE_MAX / sizeof(Sint32))
+        data_ = static_cast<Sint32 *>(std::malloc(std::size_t(n) * sizeof(Sint32)));
 }
 
-int intersectionCapacity() { return capacity; }
-const Sint32 *intersectionBuffer() { return buffer; }
+Intersections::~Intersections()
+{
+    if (shared_)
+        pthread_mutex_unlock(&bufferLock);
+    else
+        std::free(data_);
+}
+
+void releaseIntersections()
+{
+    // Waits for a fill that holds the buffer.
+    const BufferHold hold;
+    std::free(buffer);
+    buffer = nullptr;
+    capacity = 0;
+}
+
+int intersectionCapacity()
+{
+    const BufferHold hold;
+    return capacity;
+}
+
+const Sint32 *intersectionBuffer()
+{
+    const BufferHold hold;
+    return buffer;
+}
 
 void sortIntersections(Sint32 *v, int count)
 {
@@ -134,10 +188,10 @@ int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int
 {
     if (n < 3)
         return -1;
-    Sint32 *intersections = prepareIntersections(n);
-    if (intersections == nullptr)
+    const Intersections intersections(n);
+    if (intersections.get() == nullptr)
         return -1;
-    return runPath<kPolygonFillPaths>(Formats::Any, dst, vx, vy, n, intersections, color);
+    return runPath<kPolygonFillPaths>(Formats::Any, dst, vx, vy, n, intersections.get(), color);
 }
 
 int filledPolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) noexcept

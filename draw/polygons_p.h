@@ -35,14 +35,35 @@
 
 namespace pelgra {
 
-// Makes the intersection buffer hold at least n elements (n >= 3): it grows
-// to exactly n when n exceeds its capacity and is reused otherwise. Returns
-// the buffer, or nullptr when it cannot grow, the previous buffer and
-// capacity then being kept.
-Sint32 *prepareIntersections(int n);
+// The intersection buffer of one fill of n >= 3 vertices, held for as long
+// as this object lives. It is the process-wide buffer, grown to exactly n
+// elements when n exceeds its capacity and reused otherwise, unless
+// another thread holds that one: then it is a buffer of this fill's own,
+// allocated here and freed with it, so that fills on several threads
+// neither share memory nor wait for each other. On one thread the shared
+// buffer is always had, as if there were no lock.
+class Intersections {
+public:
+    explicit Intersections(int n);
+    ~Intersections();
+    Intersections(const Intersections &) = delete;
+    Intersections &operator=(const Intersections &) = delete;
 
-// The buffer's capacity in elements (0 before the first fill) and its
-// address, for tests.
+    // n elements, or nullptr when they cannot be had (the shared buffer and
+    // its capacity are then kept as they were).
+    Sint32 *get() const { return data_; }
+
+private:
+    Sint32 *data_ = nullptr;
+    bool shared_ = false;
+};
+
+// Frees the shared buffer, waiting for a fill that holds it; the next fill
+// makes it again (pelgra_release_caches).
+void releaseIntersections();
+
+// The shared buffer's capacity in elements (0 before the first fill) and
+// its address, for tests.
 int intersectionCapacity();
 const Sint32 *intersectionBuffer();
 
@@ -82,7 +103,7 @@ int drawRow(Sint32 *buffer, int count, int32_t y, SpanDrawer &&drawSpan)
 }
 
 // Runs the fill over the n vertices (n >= 3) in the buffer that
-// prepareIntersections(n) returned, calling drawSpan(left, right, y) for
+// Intersections(n) holds, calling drawSpan(left, right, y) for
 // every pair on the rows from top to bottom that the polygon covers;
 // drawSpan must draw nothing and return 0 on every other row. Returns the
 // OR of drawSpan's results.
@@ -117,8 +138,8 @@ int fillScanlines(const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer, int
 
 // ---- Paths of the filled polygon ---------------------------------------------------
 
-// filledPolygonColor on n >= 3 vertices in the buffer prepareIntersections(n)
-// returned, on the rows of dst's clip rectangle: the OR of the span results.
+// filledPolygonColor on n >= 3 vertices in a buffer of n elements
+// (Intersections), on the rows of dst's clip rectangle: the OR of the span results.
 using PolygonFillFn = int (*)(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Sint32 *buffer,
                               Uint32 color);
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: Zlib
 // AVX2 kernels of the spans and boxes and of glyph ink, 32 bytes a step;
-// shorter rests go to the SSE2 kernels.
+// shorter rests go to the SSE2 kernels, and fills shorter than 32 bytes take
+// two smaller stores.
 // Compiled with -mavx2 and called only when the CPU has AVX2 (see
 // simd_p.h on what this file may include).
 #include "draw/simd_p.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
+
+#include <cstring>
 
 namespace pelgra {
 namespace {
@@ -38,6 +41,26 @@ inline void fillRow(uint8_t *p, std::size_t bytes, uint32_t pattern)
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(end - 32), v);
 }
 
+// Fewer than 32 bytes, a whole number of the pattern's periods: two
+// stores that meet or overlap in the middle (rewriting equal bytes), or one.
+inline void fillShort(uint8_t *p, std::size_t bytes, uint32_t pattern)
+{
+    if (bytes >= 16) {
+        const __m128i v = _mm_set1_epi32(int(pattern));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + bytes - 16), v);
+    } else if (bytes >= 8) {
+        const uint64_t v = uint64_t(pattern) * 0x100000001u;
+        std::memcpy(p, &v, 8);
+        std::memcpy(p + bytes - 8, &v, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(p, &pattern, 4);
+        std::memcpy(p + bytes - 4, &pattern, 4);
+    } else {
+        std::memcpy(p, &pattern, 2);
+    }
+}
+
 template <std::size_t C>
 void blend16Avx2(uint8_t *&p, int32_t &count, const Blend16 &b, uint32_t alpha)
 {
@@ -67,7 +90,8 @@ void fill_rect_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t row
 {
     const std::size_t bytes = std::size_t(count) * std::size_t(src.bpp);
     if (bytes < 32) {
-        fill_rect_sse2(p, pitch, count, rows, src);
+        for (; rows > 0; --rows, p += pitch)
+            fillShort(p, bytes, src.pattern);
         return;
     }
     for (; rows > 0; --rows, p += pitch)

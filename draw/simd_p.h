@@ -58,6 +58,8 @@ struct BlendSource {
 // pixels.
 void fill_rect_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
 void fill_rect_avx2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
+// The same through the x86 string store, for rows of at least 1 MiB.
+void fill_rect_string_sse2(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
 
 // Blend kernels blend count pixels (count >= 1) of each of rows rows toward
 // src with opacity alpha (0..255). The 8888 kernels serve 4-byte pixels of

@@ -31,13 +31,15 @@ public:
     int operator()(Sint16 x1, Sint16 x2, Sint16 y) const;
 
 private:
-    SDL_Surface *dst_;
+    uint8_t *pixels_;
+    std::ptrdiff_t pitch_;
+    int bpp_;
     ClipBounds clip_;
     uint32_t alpha_;
-    FillSource fill_;
-    BlendSource blend_;
-    void (*store_)(uint8_t *, std::ptrdiff_t, int32_t, int32_t, const FillSource &);
-    void (*blendRow_)(uint8_t *, std::ptrdiff_t, int32_t, int32_t, const BlendSource &, uint32_t);
+    FillSource fill_{};
+    BlendSource blend_{};
+    void (*store_)(uint8_t *, std::ptrdiff_t, int32_t, int32_t, const FillSource &) = nullptr;
+    void (*blendRow_)(uint8_t *, std::ptrdiff_t, int32_t, int32_t, const BlendSource &, uint32_t) = nullptr;
 };
 
 // ---- Paths ----------------------------------------------------------------------
@@ -59,8 +61,19 @@ using FillFn = void (*)(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t
 using BlendFn = void (*)(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const BlendSource &src,
                          uint32_t alpha);
 
+// Rows of 1 MiB or more (a whole surface whose rows follow each other)
+// fill fastest through the string store; rectangles of many rows under
+// 1 KiB wide faster in 16-byte stores than in 32-byte ones (measured:
+// 64x64 boxes twice as fast), spans and wide or short rectangles in 32-byte
+// ones. A caller that chooses once for many spans passes over the first
+// two rows.
+bool hugeFill(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
+bool tallNarrowFill(uint8_t *p, std::ptrdiff_t pitch, int32_t count, int32_t rows, const FillSource &src);
+
 inline constexpr PathRow<FillFn> kFillPaths[] = {
 #if PELGRA_X86_SIMD
+    {Formats::Pixels16 | Formats::Pixels32, PathLevel::Sse2, fill_rect_string_sse2, hugeFill},
+    {Formats::Pixels16 | Formats::Pixels32, PathLevel::Sse2, fill_rect_sse2, tallNarrowFill},
     {Formats::Pixels16 | Formats::Pixels32, PathLevel::Avx2, fill_rect_avx2},
     {Formats::Pixels16 | Formats::Pixels32, PathLevel::Sse2, fill_rect_sse2},
 #endif
@@ -107,6 +120,20 @@ inline bool clipHSpan(const ClipBounds &clip, int32_t x1, int32_t x2, int32_t y,
     return y >= clip.top && y <= clip.bottom && clipRange(clip.left, clip.right, x1, x2, xa, xb);
 }
 bool clipHSpan(const SDL_Surface *dst, int32_t x1, int32_t x2, int32_t y, int32_t &xa, int32_t &xb);
+
+// Inline, as the shapes call it for every span.
+inline int SpanWriter::operator()(Sint16 x1, Sint16 x2, Sint16 y) const
+{
+    int32_t xa, xb;
+    if (!clipHSpan(clip_, x1, x2, y, xa, xb))
+        return 0;
+    uint8_t *p = pixels_ + std::ptrdiff_t(y) * pitch_ + std::ptrdiff_t(xa) * bpp_;
+    if (alpha_ == 255)
+        store_(p, 0, xb - xa + 1, 1, fill_);
+    else
+        blendRow_(p, 0, xb - xa + 1, 1, blend_, alpha_);
+    return 0;
+}
 
 } // namespace pelgra
 

@@ -39,7 +39,11 @@
 // cache, copied by the same rules, an enlarged glyph each font pixel
 // repeated as a square.
 //
-// The font and the cache are process-wide and unguarded.
+// The font and the cache are process-wide; everything that reads or
+// changes them holds fontLock (FontHold), a string or a text call for its
+// whole length, so that it is drawn in one font.
+#include <pthread.h>
+
 #include "draw/blit_p.h"
 #include "draw/pixels_p.h"
 #include "draw/text_p.h"
@@ -68,8 +72,16 @@ struct Glyph {
     bool rendered = false; // a surface just made holds no pixels yet
 };
 
+// Statically initialised, so that no constructor and no guard of the C++
+// runtime is needed for it.
+constinit pthread_mutex_t fontLock = PTHREAD_MUTEX_INITIALIZER;
 constinit Font font;
 constinit Glyph glyphCache[256];
+
+FontMetrics metricsOf(const Font &f)
+{
+    return FontMetrics{f.glyphWidth, f.glyphHeight, f.bitmap == builtinFont8x8};
+}
 
 // a + b on 16 bits, wrapping, for any int b.
 Sint16 add16(Sint16 a, int b)
@@ -99,6 +111,17 @@ bool renderGlyph(SDL_Surface *glyph, Uint8 code, Uint32 color)
     }
     SDL_UnlockSurface(glyph);
     return true;
+}
+
+// Frees every cached glyph surface; the caller holds the font's lock.
+void freeGlyphs()
+{
+    for (Glyph &glyph : glyphCache) {
+        if (glyph.surface != nullptr) {
+            SDL_FreeSurface(glyph.surface);
+            glyph.surface = nullptr;
+        }
+    }
 }
 
 // The glyph surface of `code`, rendered in `color`: made on first use and
@@ -144,12 +167,17 @@ int drawCharacter(SurfaceCopier &copier, SDL_Surface *dst, Sint16 x, Sint16 y, U
 
 } // namespace
 
+FontHold::FontHold() { pthread_mutex_lock(&fontLock); }
+
+FontHold::~FontHold() { pthread_mutex_unlock(&fontLock); }
+
 FontMetrics currentFontMetrics()
 {
-    return FontMetrics{font.glyphWidth, font.glyphHeight, font.bitmap == builtinFont8x8};
+    const FontHold hold;
+    return metricsOf(font);
 }
 
-GlyphPen::GlyphPen(SDL_Surface *dst) : dst_(dst), font_(currentFontMetrics())
+GlyphPen::GlyphPen(SDL_Surface *dst) : dst_(dst), font_(metricsOf(pelgra::font))
 {
     // The copies lock the target themselves; a target that cannot be
     // locked, or one of packed pixels, is found here, before anything is
@@ -181,6 +209,12 @@ int GlyphPen::draw(int64_t x, int64_t y, Uint8 code, Uint32 color, int scale, co
     return copier_.copyScaled(glyph, from, x, y, scale, clip, &color);
 }
 
+void releaseGlyphs()
+{
+    const FontHold hold;
+    freeGlyphs();
+}
+
 } // namespace pelgra
 
 using namespace pelgra;
@@ -191,6 +225,7 @@ int characterColor(SDL_Surface *dst, Sint16 x, Sint16 y, char c, Uint32 color) n
 {
     if (pixelWidth(dst) == 0)
         return 0;
+    const FontHold hold;
     SurfaceCopier copier(dst);
     return drawCharacter(copier, dst, x, y, Uint8(c), color);
 }
@@ -204,6 +239,7 @@ int stringColor(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint32 colo
 {
     if (pixelWidth(dst) == 0)
         return 0;
+    const FontHold hold;
     int result = 0;
     uint32_t pen = uint32_t(int32_t(x));
     SurfaceCopier copier(dst);
@@ -221,6 +257,7 @@ int stringRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, const char *s, Uint8 r, Uin
 
 void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) noexcept
 {
+    const FontHold hold;
     if (fontdata != nullptr) {
         font.bitmap = static_cast<const Uint8 *>(fontdata);
         font.glyphWidth = cw;
@@ -231,12 +268,7 @@ void pelgraPrimitivesSetFont(const void *fontdata, int cw, int ch) noexcept
         font.glyphHeight = 8;
     }
     font.glyphBytes = (int64_t(font.glyphWidth) + 7) / 8 * font.glyphHeight;
-    for (Glyph &glyph : glyphCache) {
-        if (glyph.surface != nullptr) {
-            SDL_FreeSurface(glyph.surface);
-            glyph.surface = nullptr;
-        }
-    }
+    freeGlyphs();
 }
 
 } // extern "C"

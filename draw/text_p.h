@@ -15,6 +15,23 @@ namespace pelgra {
 // significant bit leftmost (font8x8.cpp, generated).
 extern const Uint8 builtinFont8x8[2048];
 
+// ---- The lock of the font and the glyph cache -------------------------------
+
+// Holds the font and the glyph cache for as long as it lives: text drawn,
+// and fonts set, on other threads wait meanwhile. Not reentrant: a holder
+// calls nothing that takes it again.
+class FontHold {
+public:
+    FontHold();
+    ~FontHold();
+    FontHold(const FontHold &) = delete;
+    FontHold &operator=(const FontHold &) = delete;
+};
+
+// Frees every cached glyph surface, keeping the font, under the font's
+// lock; glyphs are made again when next drawn (pelgra_release_caches).
+void releaseGlyphs();
+
 // ---- For the text family (text/) ------------------------------------------
 
 struct FontMetrics {
@@ -23,10 +40,12 @@ struct FontMetrics {
     bool builtin = false; // the built-in code page 437 font
 };
 
+// The current font's metrics (takes the lock for the moment).
 FontMetrics currentFontMetrics();
 
 // Draws glyphs of the current font onto one target, through the glyph
-// cache, for the time of one call.
+// cache, for the time of one call; it holds the font all that time, so
+// that every glyph of the call comes from one font.
 class GlyphPen {
 public:
     explicit GlyphPen(SDL_Surface *dst);
@@ -47,6 +66,7 @@ public:
 
 private:
     SDL_Surface *dst_;
+    FontHold hold_;
     FontMetrics font_;
     SurfaceCopier copier_{dst_};
     bool ready_ = true;

@@ -103,8 +103,8 @@ int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n,
         return -1;
     if (pixelWidth(dst) == 0)
         return 0;
-    Sint32 *intersections = prepareIntersections(n);
-    if (intersections == nullptr)
+    const Intersections intersections(n);
+    if (intersections.get() == nullptr)
         return -1;
     int32_t minx = vx[0], maxx = vx[0], miny = vy[0], maxy = vy[0];
     for (int i = 1; i < n; ++i) {
@@ -121,7 +121,7 @@ int texturedPolygon(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n,
     const SDL_Rect &clip = dst->clip_rect;
     const int32_t top = clip.y, bottom = wrap16(int32_t(clip.y) + clip.h - 1);
     SurfaceCopier copier(dst);
-    return fillScanlines(vx, vy, n, intersections, top, bottom, [&](Sint16 left, Sint16 right, Sint16 y) {
+    return fillScanlines(vx, vy, n, intersections.get(), top, bottom, [&](Sint16 left, Sint16 right, Sint16 y) {
         return texturedSpan(copier, dst, left, right, y, pattern, offsetX, offsetY);
     });
 }

@@ -29,7 +29,7 @@ constexpr int kHeaderH = 16;
 constexpr int kFooterH = 14;
 constexpr int kTitleH = 60;
 constexpr int kGridTop = kMargin + kTitleH;
-constexpr int kRows = 7;
+constexpr int kRows = 8;
 constexpr int kStripTop = kGridTop + kRows * (kPanelH + kGap);
 constexpr int kStripH = 156;
 constexpr int kWidth = 2 * kMargin + kColumns * kPanelW + (kColumns - 1) * kGap;
@@ -851,6 +851,270 @@ void drawStrip(SDL_Surface *s)
     }
 }
 
+// ---- Vector panels -----------------------------------------------------------
+
+pelgra_paint paintOf(Uint32 color, int blend = PELGRA_BLEND_OVER, int antialias = 1)
+{
+    pelgra_paint p = pelgra_paint_color(color);
+    p.blend = blend;
+    p.antialias = antialias;
+    return p;
+}
+
+// The points of a star of `points` tips, radii r1 (tips) and r2, turned by
+// start degrees, as x, y pairs.
+void starXY(double *xy, double cx, double cy, int points, double r1, double r2, double start)
+{
+    for (int i = 0; i < 2 * points; ++i) {
+        const double t = (start + 180.0 * i / points) * kRadiansPerDegree, r = i % 2 ? r2 : r1;
+        xy[2 * i] = cx + r * std::cos(t);
+        xy[2 * i + 1] = cy + r * std::sin(t);
+    }
+}
+
+void panelAaFills(SDL_Surface *s, const Area &a)
+{
+    // Discs at sub-pixel centres, growing, and the same without
+    // anti-aliasing below them.
+    for (int i = 0; i < 7; ++i) {
+        const double x = a.x + 10.3 + i * 3.0 + i * i * 1.9, r = 1.5 + i * 1.6;
+        const pelgra_paint smooth = paintOf(hue(200 + i * 22)), hard = paintOf(hue(200 + i * 22), PELGRA_BLEND_OVER, 0);
+        pelgra_fill_circle(s, x, a.y + 20.4, r, &smooth);
+        pelgra_fill_circle(s, x, a.y + 52.7, r, &hard);
+    }
+    // A pentagram: its middle stays open under the even-odd rule and fills
+    // under non-zero.
+    double xy[10];
+    for (int i = 0; i < 5; ++i) {
+        const double t = (-90 + 144.0 * i) * kRadiansPerDegree;
+        xy[2 * i] = 36 * std::cos(t);
+        xy[2 * i + 1] = 36 * std::sin(t);
+    }
+    for (int rule = 0; rule < 2; ++rule) {
+        double at[10];
+        for (int i = 0; i < 5; ++i) {
+            at[2 * i] = xy[2 * i] + a.x + 44 + rule * 84;
+            at[2 * i + 1] = xy[2 * i + 1] + a.y + 98;
+        }
+        const pelgra_paint p = paintOf(rgba(rule ? kAmber : kPink));
+        pelgra_fill_polygon(s, at, 5, rule ? PELGRA_FILL_NONZERO : PELGRA_FILL_EVENODD, &p);
+    }
+    labelCentred(s, a.x + 44, a.y + 127, "even-odd", rgba(kApiInk));
+    labelCentred(s, a.x + 128, a.y + 127, "non-zero", rgba(kApiInk));
+    // A heart of cubic curves.
+    pelgra_path *heart = pelgra_path_create();
+    if (heart != nullptr) {
+        const double hx = a.x + 166, hy = a.y + 90;
+        pelgra_path_move_to(heart, hx, hy + 14);
+        pelgra_path_cubic_to(heart, hx - 26, hy - 4, hx - 10, hy - 24, hx, hy - 10);
+        pelgra_path_cubic_to(heart, hx + 10, hy - 24, hx + 26, hy - 4, hx, hy + 14);
+        const pelgra_paint p = paintOf(rgba(0xEF5350));
+        pelgra_fill_path(s, heart, PELGRA_FILL_NONZERO, &p);
+        pelgra_path_destroy(heart);
+    }
+}
+
+void panelTurnedEllipses(SDL_Surface *s, const Area &a)
+{
+    // A flower of translucent ellipses turned about one centre, and a
+    // single one turning in steps along the bottom.
+    for (int i = 0; i < 12; ++i) {
+        const pelgra_paint p = paintOf(hue(i * 30, 90));
+        pelgra_fill_ellipse(s, a.x + 62.5, a.y + 58.5, 46, 12, i * 15.0, &p);
+    }
+    const pelgra_paint centre = paintOf(rgba(kWhite));
+    pelgra_fill_circle(s, a.x + 62.5, a.y + 58.5, 5, &centre);
+    for (int i = 0; i < 4; ++i) {
+        const pelgra_paint p = paintOf(hue(180 + i * 30));
+        pelgra_fill_ellipse(s, a.x + 146.5, a.y + 16.5 + i * 32, 26, 9, i * 30.0, &p);
+    }
+}
+
+void panelRoundedBoxes(SDL_Surface *s, const Area &a)
+{
+    // Corner radii 0 to a half of the shorter side, in a row.
+    for (int i = 0; i < 5; ++i) {
+        const pelgra_paint p = paintOf(hue(150 + i * 28));
+        pelgra_fill_rounded_box(s, a.x + 8 + i * 35.5, a.y + 8, 30, 40, i * 4.0, &p);
+    }
+    // Translucent boxes overlapping, at sub-pixel places.
+    const Uint32 colours[] = {0xE91E6399, 0x00BCD499, 0xFFEB3B99};
+    for (int i = 0; i < 3; ++i) {
+        const pelgra_paint p = paintOf(colours[i]);
+        pelgra_fill_rounded_box(s, a.x + 10.5 + i * 24.25, a.y + 60.75 + i * 11.5, 70, 40, 12, &p);
+    }
+    // A box with a radius of its own at each corner, from a path.
+    pelgra_path *box = pelgra_path_create();
+    if (box != nullptr) {
+        pelgra_path_add_rounded_rect4(box, a.x + 122, a.y + 62, 56, 64, 28, 4, 16, 0);
+        const pelgra_paint p = paintOf(rgba(kViolet));
+        pelgra_fill_path(s, box, PELGRA_FILL_NONZERO, &p);
+        pelgra_path_destroy(box);
+    }
+}
+
+void panelBlendModes(SDL_Surface *s, const Area &a)
+{
+    // Three discs in each mode, over a band of grey steps that shows what
+    // each mode makes of dark and light.
+    const struct {
+        int mode;
+        const char *name;
+    } modes[] = {{PELGRA_BLEND_OVER, "over"}, {PELGRA_BLEND_ADD, "add"}, {PELGRA_BLEND_MULTIPLY, "mul"},
+                 {PELGRA_BLEND_SCREEN, "scr"}, {PELGRA_BLEND_SOURCE, "src"}};
+    for (int y = 0; y < 8; ++y) {
+        const Uint8 g = Uint8(24 + y * 30);
+        boxRGBA(s, a.X(0), a.Y(10 + y * 12), a.X(a.w - 1), a.Y(21 + y * 12), g, g, g, 255);
+    }
+    const Uint32 discs[] = {0xF4433699, 0x4CAF5099, 0x2196F399};
+    for (int m = 0; m < 5; ++m) {
+        const double cx = a.x + 19 + m * 37;
+        for (int k = 0; k < 3; ++k) {
+            const double t = (90 + 120 * k) * kRadiansPerDegree;
+            const pelgra_paint p = paintOf(discs[k], modes[m].mode);
+            pelgra_fill_circle(s, cx + 8 * std::cos(t), a.y + 58 - 8 * std::sin(t), 13, &p);
+        }
+        labelCentred(s, int(cx), a.y + 114, modes[m].name, rgba(kTitleInk));
+    }
+}
+
+void panelAlphaBlit(SDL_Surface *s, const Area &a)
+{
+    // A target with an alpha channel, fading from opaque to clear, gets
+    // the sprite by pelgra_blit, which composites the alpha too; both over
+    // checks, before and after.
+    checkerboard(s, a, 8);
+    SDL_Surface *target = SDL_CreateRGBSurface(SDL_SWSURFACE, 80, 80, 32, 0x00FF0000, 0x0000FF00, 0x000000FF,
+                                               0xFF000000);
+    SDL_Surface *sprite = makeSprite(56);
+    if (target != nullptr && sprite != nullptr) {
+        for (int x = 0; x < 80; ++x) {
+            const pelgra_paint band = paintOf(0x26A69A00 | Uint32(255 - x * 255 / 79), PELGRA_BLEND_SOURCE);
+            pelgra_fill_rounded_box(target, x, 0, 1, 80, 0, &band);
+        }
+        SDL_SetAlpha(target, SDL_SRCALPHA, 255);
+        put(s, target, a.x + 6, a.y + 20);
+        SDL_Rect at{12, 12, 0, 0};
+        pelgra_blit(sprite, nullptr, target, &at, PELGRA_BLEND_OVER, 255);
+        put(s, target, a.x + 100, a.y + 20);
+        labelCentred(s, a.x + 46, a.y + 106, "target", rgba(kTitleInk));
+        labelCentred(s, a.x + 140, a.y + 106, "after", rgba(kTitleInk));
+    }
+    if (sprite != nullptr)
+        SDL_FreeSurface(sprite);
+    if (target != nullptr)
+        SDL_FreeSurface(target);
+}
+
+// ---- Stroke panels -----------------------------------------------------------
+
+pelgra_stroke strokeOf(double width, int cap = PELGRA_CAP_BUTT, int join = PELGRA_JOIN_MITER)
+{
+    pelgra_stroke st = pelgra_stroke_style(width);
+    st.cap = cap;
+    st.join = join;
+    return st;
+}
+
+void panelStrokeWidths(SDL_Surface *s, const Area &a)
+{
+    // Widths from a quarter pixel to 20 px with each cap, the path itself
+    // traced thin on top so that the caps show beyond its ends.
+    const int caps[] = {PELGRA_CAP_BUTT, PELGRA_CAP_ROUND, PELGRA_CAP_SQUARE};
+    const char *names[] = {"butt", "round", "square"};
+    const double widths[] = {0.25, 0.5, 1, 2, 4, 7, 11, 20};
+    const pelgra_paint guide = paintOf(rgba(kCanvas));
+    const pelgra_stroke thin = strokeOf(0.75);
+    for (int c = 0; c < 3; ++c) {
+        const double x0 = a.x + 14 + c * 61.5, x1 = x0 + 34;
+        double y = a.y + 5;
+        for (int i = 0; i < 8; ++i) {
+            y += widths[i] / 2 + 4;
+            const pelgra_paint p = paintOf(hue(190 + c * 60 + i * 8));
+            const pelgra_stroke st = strokeOf(widths[i], caps[c]);
+            pelgra_line(s, x0, y, x1, y - 4, &st, &p);
+            if (widths[i] >= 4)
+                pelgra_line(s, x0, y, x1, y - 4, &thin, &guide);
+            y += widths[i] / 2 + 4;
+        }
+        labelCentred(s, int(x0 + 17), a.y + a.h - 12, names[c], rgba(kApiInk));
+    }
+}
+
+void panelStrokeJoins(SDL_Surface *s, const Area &a)
+{
+    // Each join on a zigzag of widening turns, the last turn past the
+    // miter limit (4) so that its miter falls back to a bevel.
+    const int joins[] = {PELGRA_JOIN_MITER, PELGRA_JOIN_ROUND, PELGRA_JOIN_BEVEL};
+    const char *names[] = {"miter", "round", "bevel"};
+    const Uint32 colours[] = {kCyan, kAmber, kPink};
+    for (int j = 0; j < 3; ++j) {
+        const double y = a.y + 22 + j * 38;
+        const double xy[] = {a.x + 10.0, y + 12, a.x + 34.0, y - 10, a.x + 58.0, y + 12, a.x + 86.0, y - 10,
+                             a.x + 102.0, y + 12, a.x + 136.0, y - 3, a.x + 104.0, y + 3};
+        const pelgra_paint p = paintOf(rgba(colours[j]));
+        const pelgra_stroke st = strokeOf(9, PELGRA_CAP_BUTT, joins[j]);
+        pelgra_polyline(s, xy, 7, &st, &p);
+        const pelgra_paint path = paintOf(rgba(kCanvas));
+        const pelgra_stroke thin = strokeOf(0.75);
+        pelgra_polyline(s, xy, 7, &thin, &path);
+        labelCentred(s, a.x + 164, int(y) - 3, names[j], rgba(kApiInk));
+    }
+}
+
+void panelDashesArcs(SDL_Surface *s, const Area &a)
+{
+    // Concentric open arcs dashed four ways (dots are dashes of no length
+    // with round caps), and an ellipse's arc of round-capped dashes.
+    const double cx = a.x + 66.5, cy = a.y + 68.5;
+    const double patterns[][4] = {{12, 5, 0, 0}, {0, 7, 0, 0}, {16, 4, 3, 4}, {2, 2, 0, 0}};
+    const int counts[] = {2, 2, 4, 2};
+    const int caps[] = {PELGRA_CAP_BUTT, PELGRA_CAP_ROUND, PELGRA_CAP_SQUARE, PELGRA_CAP_BUTT};
+    for (int i = 0; i < 4; ++i) {
+        pelgra_stroke st = strokeOf(i == 1 ? 5 : 4, caps[i]);
+        st.dashes = patterns[i];
+        st.dash_count = counts[i];
+        const pelgra_paint p = paintOf(hue(20 + i * 70));
+        pelgra_arc(s, cx, cy, 56 - i * 13, 56 - i * 13, 150, 390 - i * 20, &st, &p);
+    }
+    const double ovalDashes[] = {9, 6};
+    pelgra_stroke oval = strokeOf(3, PELGRA_CAP_ROUND);
+    oval.dashes = ovalDashes;
+    oval.dash_count = 2;
+    oval.dash_offset = 4;
+    const pelgra_paint p = paintOf(rgba(kGreen));
+    pelgra_arc(s, a.x + 156.5, cy, 22, 52, -80, 260, &oval, &p);
+    const pelgra_paint dot = paintOf(rgba(kWhite));
+    pelgra_fill_circle(s, cx, cy, 3, &dot);
+}
+
+void panelStrokedShapes(SDL_Surface *s, const Area &a)
+{
+    // Rounded boxes filled and outlined, a stroked pie and polygon, and a
+    // translucent self-crossing star over checks: one blend wherever the
+    // stroke overlaps itself.
+    checkerboard(s, a, 8);
+    const pelgra_paint fill = paintOf(rgba(0x263238));
+    const pelgra_stroke outline = strokeOf(3, PELGRA_CAP_BUTT, PELGRA_JOIN_ROUND);
+    for (int i = 0; i < 3; ++i) {
+        const pelgra_paint p = paintOf(hue(160 + i * 40));
+        pelgra_fill_rounded_box(s, a.x + 8 + i * 30.5, a.y + 8 + i * 6, 26, 30, 3 + i * 4, &fill);
+        pelgra_stroke_rounded_box(s, a.x + 8 + i * 30.5, a.y + 8 + i * 6, 26, 30, 3 + i * 4, &outline, &p);
+    }
+    const pelgra_paint pie = paintOf(rgba(kOrange));
+    const pelgra_stroke pieLine = strokeOf(2.5, PELGRA_CAP_BUTT, PELGRA_JOIN_MITER);
+    pelgra_stroke_pie(s, a.x + 150, a.y + 30, 22, -120, 150, &pieLine, &pie);
+    double star[10];
+    for (int i = 0; i < 5; ++i) {
+        const double t = (-90 + 144.0 * i) * kRadiansPerDegree;
+        star[2 * i] = a.x + 94 + 44 * std::cos(t);
+        star[2 * i + 1] = a.y + 96 + 40 * std::sin(t);
+    }
+    const pelgra_paint translucent = paintOf(hue(300, 150));
+    const pelgra_stroke starLine = strokeOf(9, PELGRA_CAP_ROUND, PELGRA_JOIN_ROUND);
+    pelgra_polyline(s, star, 5, &starLine, &translucent);
+}
+
 // ---- Panel table ----------------------------------------------------------
 
 struct Panel {
@@ -896,6 +1160,17 @@ const Panel kPanels[] = {
     {"Text: UTF-8 in boxes", "pelgra_text_box", panelUtf8Text, 1},
 
     {"Turned about a pivot", "pelgra_transform", panelTransform, 1},
+
+    {"Anti-aliased fills", "pelgra_fill_polygon", panelAaFills, 1},
+    {"Turned ellipses", "pelgra_fill_ellipse", panelTurnedEllipses, 1},
+    {"Rounded boxes", "pelgra_fill_rounded_box", panelRoundedBoxes, 1},
+    {"Blend modes", "pelgra_paint .blend", panelBlendModes, 1},
+    {"Blit, target alpha", "pelgra_blit", panelAlphaBlit, 1},
+
+    {"Stroke widths and caps", "pelgra_line .cap", panelStrokeWidths, 1},
+    {"Joins, miter limit", "pelgra_polyline .join", panelStrokeJoins, 1},
+    {"Dashes on arcs", "pelgra_arc .dashes", panelDashesArcs, 1},
+    {"Outlines, in one pass", "pelgra_stroke_*", panelStrokedShapes, 1},
 };
 
 void drawPanel(SDL_Surface *s, const Panel &p, int column, int row)

@@ -109,14 +109,23 @@ void Scene::draw(SDL_Surface *s, int frame, const pelgra_frame_stats &pacing, in
         }
     }
 
-    // Translucent discs bouncing off the walls, with anti-aliased rims.
+    // Translucent discs bouncing off the walls, anti-aliased, moving by
+    // quarter pixels; the last one screens what lies under it.
     const Uint32 discColours[] = {0xE91E63, 0x00BCD4, 0xFFEB3B, 0x8BC34A, 0xFF5722, 0x7C4DFF};
     for (int i = 0; i < 6; ++i) {
         const int r = 26 + i * 6;
-        const int x = r + bounce(frame * (3 + i % 3) + i * 170, kSceneWidth - 2 * r);
-        const int y = r + bounce(frame * (2 + i % 2) + i * 90, kSceneHeight - 2 * r);
-        filledCircleColor(s, Sint16(x), Sint16(y), Sint16(r), rgba(discColours[i], 110));
-        aacircleColor(s, Sint16(x), Sint16(y), Sint16(r), rgba(discColours[i], 230));
+        const double x = r + bounce(frame * (3 + i % 3) + i * 170, 4 * (kSceneWidth - 2 * r)) / 4.0;
+        const double y = r + bounce(frame * (2 + i % 2) + i * 90, 4 * (kSceneHeight - 2 * r)) / 4.0;
+        pelgra_paint paint = pelgra_paint_color(rgba(discColours[i], 130));
+        if (i == 5)
+            paint.blend = PELGRA_BLEND_SCREEN;
+        pelgra_fill_circle(s, x, y, r, &paint);
+    }
+
+    // Two ellipses turning against each other.
+    for (int i = 0; i < 2; ++i) {
+        const pelgra_paint paint = pelgra_paint_color(rgba(i ? 0x26C6DA : 0xAB47BC, 120));
+        pelgra_fill_ellipse(s, 700, 110, 60, 20, (i ? -1 : 1) * t * 40.0, &paint);
     }
 
     // Translucent bars sliding across.
@@ -164,15 +173,16 @@ void Scene::draw(SDL_Surface *s, int frame, const pelgra_frame_stats &pacing, in
         SDL_Surface *turned = rotozoomSurface(sprite_, angle, zoom, 1);
         if (turned != nullptr) {
             SDL_Rect at{Sint16(620 - turned->w / 2), Sint16(250 - turned->h / 2), 0, 0};
-            SDL_BlitSurface(turned, nullptr, s, &at);
+            pelgra_blit(turned, nullptr, s, &at, PELGRA_BLEND_OVER, 255);
             SDL_FreeSurface(turned);
         }
     }
 
     // The heads-up panel: name, the pacer's statistics over its window,
     // frame number.
-    boxRGBA(s, 8, 8, 311, 75, 8, 10, 20, 190);
-    rectangleRGBA(s, 8, 8, 311, 75, 120, 140, 200, 160);
+    const pelgra_paint rim = pelgra_paint_color(0x788CC8A0), panel = pelgra_paint_color(0x080A14E0);
+    pelgra_fill_rounded_box(s, 7, 7, 306, 70, 9, &rim);
+    pelgra_fill_rounded_box(s, 8, 8, 304, 68, 8, &panel);
     stringColor(s, 16, 16, "Pelgra live demo", rgba(0xFFFFFF));
     char line[80];
     if (pacing.frames == 0) {

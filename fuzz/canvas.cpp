@@ -65,6 +65,17 @@ Masks decodeMasks(Input &in, int bpp, int mode)
     return Masks{in.u32() & all, in.u32() & all, in.u32() & all, in.u32() & all};
 }
 
+// PGFUZZ_PACKED=1 makes every canvas packed (1, 2 or 4 bits per pixel, as
+// the input picks), for a run on those depths alone.
+bool onlyPacked()
+{
+    static const bool only = [] {
+        const char *v = std::getenv("PGFUZZ_PACKED");
+        return v != nullptr && std::strcmp(v, "1") == 0;
+    }();
+    return only;
+}
+
 } // namespace
 
 void choosePathLevel(Input &in) { pelgra::limitPathLevel(pelgra::PathLevel(in.below(4))); }
@@ -75,7 +86,9 @@ Canvas::Canvas(Input &in)
     bpp_ = 1 + (f & 3);
     depth_ = 8 * bpp_;
     // One 8-bit canvas in eight is packed instead, 1, 2 or 4 bits a pixel.
-    if (bpp_ == 1 && f >= 0xE0) {
+    if (onlyPacked())
+        bpp_ = 1;
+    if (bpp_ == 1 && (f >= 0xE0 || onlyPacked())) {
         static const int packed[] = {1, 2, 4, 1};
         depth_ = packed[(f >> 3) & 3];
     }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Zlib
 // The vector calls on two fenced surfaces of any format (a target and a
 // blit source, each with slack, guard bytes, a lock offset and a clip
-// rectangle): fills of paths built from every command and of the one-call
-// shapes, with coordinates near the clip rectangle, far away, huge, NaN or
-// infinite, any paint (modes out of range too); and blits from the source
-// and within the target. Every result must be the documented one: -1 for
+// rectangle): fills and strokes of paths built from every command and of
+// the one-call shapes, with coordinates near the clip rectangle, far away,
+// huge, NaN or infinite, any paint (modes out of range too) and any stroke
+// style (dashed in a few heavy calls); and blits from the source and
+// within the target. Every result must be the documented one: -1 for
 // bad input with not a byte changed, 0 otherwise. After each call the
 // source must be untouched and the target unchanged outside its clip
 // rectangle.
@@ -198,6 +199,92 @@ bool fill(int call, pgfuzz::Input &in, SDL_Surface *dst, pelgra_path *path)
     return r == 0;
 }
 
+// A stroke style: sound numbers most of the time, else any; bad tells
+// whether the calls must refuse it. Dashes only in a heavy call: a fine
+// pattern on a wide stroke may spend the dashes' whole budget.
+pelgra_stroke strokeStyle(pgfuzz::Input &in, std::vector<double> &dashes, bool &bad)
+{
+    pelgra_stroke st = pelgra_stroke_style(in.u8() < 0xE0 ? in.u8() / 8.0 : in.real());
+    st.cap = in.below(16) == 0 ? int(in.u32()) : in.below(3);
+    st.join = in.below(16) == 0 ? int(in.u32()) : in.below(3);
+    st.miter_limit = in.below(8) == 0 ? in.real() : 1 + in.u8() / 16.0;
+    bad = !std::isfinite(st.width) || st.width < 0 || st.cap < 0 || st.cap > 2 || st.join < 0 || st.join > 2 ||
+          !std::isfinite(st.miter_limit) || st.miter_limit < 1;
+    dashes.clear();
+    if (in.below(3) == 0 && in.heavy()) {
+        const int n = in.below(7);
+        for (int i = 0; i < n; ++i)
+            dashes.push_back(in.below(8) == 0 ? in.real() : in.u8() / 8.0);
+        st.dashes = n > 0 || in.below(2) == 0 ? dashes.data() : nullptr;
+        st.dash_count = in.below(16) == 0 ? -int(in.below(3)) : n;
+        st.dash_offset = in.below(8) == 0 ? in.real() : double(Sint16(in.u16())) / 16.0;
+        bool any = false;
+        for (int i = 0; i < st.dash_count; ++i) {
+            bad = bad || !std::isfinite(dashes[std::size_t(i)]) || dashes[std::size_t(i)] < 0;
+            any = any || dashes[std::size_t(i)] != 0;
+        }
+        bad = bad || st.dash_count < 0 || (st.dash_count > 0 && !any);
+    }
+    bad = bad || !std::isfinite(st.dash_offset);
+    return st;
+}
+
+// One stroke; returns false when it refused (and so must have drawn
+// nothing). A sound dashed stroke may refuse a pattern too fine for it.
+bool stroke(int call, pgfuzz::Input &in, SDL_Surface *dst, pelgra_path *path)
+{
+    bool badMode, badStyle;
+    const pelgra_paint p = paint(in, badMode);
+    std::vector<double> dashes;
+    const pelgra_stroke st = strokeStyle(in, dashes, badStyle);
+    Args a;
+    int r;
+    switch (in.below(10)) {
+    case 0:
+        r = pelgra_line(dst, a.number(coordinate(in, false)), a.number(coordinate(in, true)),
+                        a.number(coordinate(in, false)), a.number(coordinate(in, true)), &st, &p);
+        break;
+    case 1:
+    case 2: {
+        std::vector<double> xy(2 * std::size_t(in.below(25)));
+        for (std::size_t i = 0; i < xy.size(); ++i)
+            xy[i] = a.number(coordinate(in, i % 2 != 0));
+        const int n = int(xy.size() / 2);
+        r = in.below(2) == 0 ? pelgra_polyline(dst, xy.data(), n, &st, &p) : pelgra_stroke_polygon(dst, xy.data(), n, &st, &p);
+        break;
+    }
+    case 3:
+        r = pelgra_arc(dst, a.number(coordinate(in, false)), a.number(coordinate(in, true)), a.size(radius(in)),
+                       a.size(radius(in)), a.number(angle(in)), a.number(angle(in)), &st, &p);
+        break;
+    case 4:
+        r = pelgra_stroke_circle(dst, a.number(coordinate(in, false)), a.number(coordinate(in, true)),
+                                 a.size(radius(in)), &st, &p);
+        break;
+    case 5:
+        r = pelgra_stroke_ellipse(dst, a.number(coordinate(in, false)), a.number(coordinate(in, true)),
+                                  a.size(radius(in)), a.size(radius(in)), a.number(angle(in)), &st, &p);
+        break;
+    case 6:
+        r = pelgra_stroke_rounded_box(dst, a.number(coordinate(in, false)), a.number(coordinate(in, true)),
+                                      a.size(radius(in)), a.size(radius(in)), a.size(radius(in)), &st, &p);
+        break;
+    case 7:
+        r = pelgra_stroke_pie(dst, a.number(coordinate(in, false)), a.number(coordinate(in, true)),
+                              a.size(radius(in)), a.number(angle(in)), a.number(angle(in)), &st, &p);
+        break;
+    default:
+        pelgra_path_clear(path);
+        buildPath(call, in, path);
+        r = pelgra_stroke_path(dst, path, &st, &p);
+        break;
+    }
+    const bool refuse = a.bad || badMode || badStyle || packed(dst);
+    if (r != (refuse ? -1 : 0) && !(r == -1 && st.dash_count > 0))
+        fail(call, "stroke result");
+    return r == 0;
+}
+
 // A blit from src (possibly the target itself) into dst.
 void blit(int call, pgfuzz::Input &in, SDL_Surface *src, SDL_Surface *dst)
 {
@@ -244,15 +331,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int budget = target.area() <= 64 * 64 ? 24 : 8;
     for (int n = 0; n < budget && !in.empty(); ++n) {
-        switch (in.below(8)) {
+        const int kind = in.below(10);
+        switch (kind) {
         case 6: blit(n, in, src, dst); break;
         case 7: blit(n, in, dst, dst); break;
         default: {
             // A packed target is left whole in any case (target.check),
             // and its rows are shorter than one byte a pixel.
             const std::vector<Uint8> before = packed(dst) ? std::vector<Uint8>() : pixelBytes(dst);
-            if (!fill(n, in, dst, path) && !packed(dst) && pixelBytes(dst) != before)
-                fail(n, "refused fill drew");
+            const bool drawn = kind < 6 ? fill(n, in, dst, path) : stroke(n, in, dst, path);
+            if (!drawn && !packed(dst) && pixelBytes(dst) != before)
+                fail(n, "refused call drew");
         }
         }
         source.checkUntouched("vector", n);

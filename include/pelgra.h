@@ -38,6 +38,17 @@ PELGRA_BEGIN_DECLS
  * newer one (pelgra_version() >= PELGRA_VERSION). Needs no SDL_Init. */
 PELGRA_API int pelgra_version(void) PELGRA_NOEXCEPT;
 
+/* ---- Caches ------------------------------------------------------------- */
+
+/* Frees what the library keeps between calls: the intersection buffer of
+ * the polygon fills (also used by filled pies and textured polygons) and
+ * the glyph surfaces of the text cache. The font stays selected; the next
+ * fill or text call allocates again. Call it when a leak checker should
+ * find nothing at exit, or to give back the buffer a huge polygon grew.
+ * It may run while other threads draw: it waits for a fill holding the
+ * buffer and for text under way, under their locks. */
+PELGRA_API void pelgra_release_caches(void) PELGRA_NOEXCEPT;
+
 PELGRA_END_DECLS
 
 #endif

@@ -16,8 +16,8 @@
  * pelgra (pelgra_flip becomes pelgra::flip) and does nothing but that
  * call: a result of 0 is true, -1 false.
  * Call them qualified (pelgra::zoomSurface): with `using namespace pelgra`
- * a call with the C arguments would be ambiguous. Nothing here throws or
- * allocates. */
+ * a call with the C arguments would be ambiguous. Nothing here throws, and
+ * nothing allocates but the C calls (a pelgra::Path makes its path). */
 #ifndef PELGRA_HPP
 #define PELGRA_HPP
 
@@ -131,6 +131,18 @@ bool commonSize(std::size_t limit, std::size_t &size, const First &first, const 
 {
     size = std::size(first);
     return ((std::size(rest) == size) && ...) && size <= limit;
+}
+
+/* The points of a container of x, y pairs: false for an odd size or more
+ * than INT_MAX points. */
+template <class C>
+bool pointCount(const C &xy, int &n) noexcept
+{
+    const std::size_t size = std::size(xy);
+    if (size % 2 != 0 || size / 2 > std::size_t(INT_MAX))
+        return false;
+    n = int(size / 2);
+    return true;
 }
 
 template <class X, class Y>
@@ -428,8 +440,220 @@ template <class K, detail::EnableIfOf<Sint16, K> = 0>
 }
 
 /* ---- Vector paths, paints and strokes ------------------------------------
- * pelgra::Path, pelgra::Paint and pelgra::Stroke, value types with move
- * semantics over the vector API of pelgra_vector.h, belong here. */
+ * pelgra::Paint is a pelgra_paint with a constructor and named setters, to
+ * copy and pass by value (and pelgra::Stroke, below, a pelgra_stroke). pelgra::Path owns a pelgra_path: it moves, and
+ * does not copy (a copy would have to allocate). Its constructor makes the
+ * path with pelgra_path_create; valid() is false when that failed (or
+ * after the path moved away), and every call on such a path returns false.
+ * The appending calls return true for 0; a polygon is a contiguous
+ * container of doubles, x and y in turn (an odd size gives false). */
+
+struct Paint : pelgra_paint {
+    constexpr Paint(Uint32 rgba = 0x000000FFu, int blend_mode = PELGRA_BLEND_OVER, bool smooth = true) noexcept
+        : pelgra_paint{rgba, blend_mode, smooth ? 1 : 0}
+    {
+    }
+    constexpr Paint &withColor(Uint32 rgba) noexcept
+    {
+        color = rgba;
+        return *this;
+    }
+    constexpr Paint &withBlend(int mode) noexcept
+    {
+        blend = mode;
+        return *this;
+    }
+    constexpr Paint &withAntialias(bool on) noexcept
+    {
+        antialias = on ? 1 : 0;
+        return *this;
+    }
+};
+
+class Path {
+public:
+    Path() noexcept : path_(::pelgra_path_create()) {}
+    ~Path() { ::pelgra_path_destroy(path_); }
+    Path(Path &&other) noexcept : path_(other.path_) { other.path_ = nullptr; }
+    Path &operator=(Path &&other) noexcept
+    {
+        if (this != &other) {
+            ::pelgra_path_destroy(path_);
+            path_ = other.path_;
+            other.path_ = nullptr;
+        }
+        return *this;
+    }
+    Path(const Path &) = delete;
+    Path &operator=(const Path &) = delete;
+
+    [[nodiscard]] bool valid() const noexcept { return path_ != nullptr; }
+    explicit operator bool() const noexcept { return path_ != nullptr; }
+    /* The C path, for the C calls; null when not valid. */
+    [[nodiscard]] pelgra_path *get() const noexcept { return path_; }
+
+    void clear() noexcept { ::pelgra_path_clear(path_); }
+    bool moveTo(double x, double y) noexcept { return ::pelgra_path_move_to(path_, x, y) == 0; }
+    bool lineTo(double x, double y) noexcept { return ::pelgra_path_line_to(path_, x, y) == 0; }
+    bool quadTo(double cx, double cy, double x, double y) noexcept
+    {
+        return ::pelgra_path_quad_to(path_, cx, cy, x, y) == 0;
+    }
+    bool cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) noexcept
+    {
+        return ::pelgra_path_cubic_to(path_, c1x, c1y, c2x, c2y, x, y) == 0;
+    }
+    bool arc(double cx, double cy, double rx, double ry, double start, double end) noexcept
+    {
+        return ::pelgra_path_arc(path_, cx, cy, rx, ry, start, end) == 0;
+    }
+    bool close() noexcept { return ::pelgra_path_close(path_) == 0; }
+    bool addRect(double x, double y, double w, double h) noexcept
+    {
+        return ::pelgra_path_add_rect(path_, x, y, w, h) == 0;
+    }
+    bool addRoundedRect(double x, double y, double w, double h, double r) noexcept
+    {
+        return ::pelgra_path_add_rounded_rect(path_, x, y, w, h, r) == 0;
+    }
+    bool addRoundedRect(double x, double y, double w, double h, double topLeft, double topRight,
+                        double bottomRight, double bottomLeft) noexcept
+    {
+        return ::pelgra_path_add_rounded_rect4(path_, x, y, w, h, topLeft, topRight, bottomRight, bottomLeft) == 0;
+    }
+    bool addEllipse(double cx, double cy, double rx, double ry, double angle = 0) noexcept
+    {
+        return ::pelgra_path_add_ellipse(path_, cx, cy, rx, ry, angle) == 0;
+    }
+    bool addPie(double cx, double cy, double r, double start, double end) noexcept
+    {
+        return ::pelgra_path_add_pie(path_, cx, cy, r, start, end) == 0;
+    }
+    template <class C, detail::EnableIfOf<double, C> = 0>
+    bool addPolygon(const C &xy) noexcept
+    {
+        int n = 0;
+        return detail::pointCount(xy, n) && ::pelgra_path_add_polygon(path_, std::data(xy), n) == 0;
+    }
+
+private:
+    pelgra_path *path_;
+};
+
+/* pelgra_fill_path of a Path. */
+[[nodiscard]] inline bool fill_path(SDL_Surface *dst, const Path &path, int rule, const Paint &paint) noexcept
+{
+    return ::pelgra_fill_path(dst, path.get(), rule, &paint) == 0;
+}
+/* pelgra_fill_polygon of a container of doubles, x and y in turn. */
+template <class C, detail::EnableIfOf<double, C> = 0>
+[[nodiscard]] inline bool fill_polygon(SDL_Surface *dst, const C &xy, int rule, const Paint &paint) noexcept
+{
+    int n = 0;
+    return detail::pointCount(xy, n) && ::pelgra_fill_polygon(dst, std::data(xy), n, rule, &paint) == 0;
+}
+
+/* pelgra::Stroke is a pelgra_stroke with a constructor and named setters
+ * that keeps its own copy of up to kMaxDashes dash lengths, so that it
+ * copies and passes by value like Paint; a longer pattern makes a style
+ * that every stroking call refuses (false). Pass it (and a Paint) by
+ * address to the C calls, or to the container and Path forms below. */
+class Stroke : public pelgra_stroke {
+public:
+    static constexpr int kMaxDashes = 16;
+
+    explicit Stroke(double line_width = 1, int cap_style = PELGRA_CAP_BUTT, int join_style = PELGRA_JOIN_MITER) noexcept
+        : pelgra_stroke(::pelgra_stroke_style(line_width))
+    {
+        cap = cap_style;
+        join = join_style;
+    }
+    Stroke(const Stroke &other) noexcept : pelgra_stroke(other) { adopt(other); }
+    Stroke &operator=(const Stroke &other) noexcept
+    {
+        pelgra_stroke::operator=(other);
+        adopt(other);
+        return *this;
+    }
+
+    Stroke &withWidth(double w) noexcept
+    {
+        width = w;
+        return *this;
+    }
+    Stroke &withCap(int style) noexcept
+    {
+        cap = style;
+        return *this;
+    }
+    Stroke &withJoin(int style) noexcept
+    {
+        join = style;
+        return *this;
+    }
+    Stroke &withMiterLimit(double limit) noexcept
+    {
+        miter_limit = limit;
+        return *this;
+    }
+    /* The dash lengths, a contiguous container of doubles, copied; an
+     * empty one makes the stroke solid. */
+    template <class C, detail::EnableIfOf<double, C> = 0>
+    Stroke &withDashes(const C &lengths, double offset = 0) noexcept
+    {
+        const std::size_t n = std::size(lengths);
+        dash_offset = offset;
+        if (n > std::size_t(kMaxDashes)) {
+            dashes = nullptr;
+            dash_count = -1;
+            return *this;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            store_[i] = std::data(lengths)[i];
+        dashes = n > 0 ? store_ : nullptr;
+        dash_count = int(n);
+        return *this;
+    }
+    Stroke &solid() noexcept
+    {
+        dashes = nullptr;
+        dash_count = 0;
+        dash_offset = 0;
+        return *this;
+    }
+
+private:
+    void adopt(const Stroke &other) noexcept
+    {
+        for (int i = 0; i < kMaxDashes; ++i)
+            store_[i] = other.store_[i];
+        dashes = other.dashes == other.store_ ? store_ : other.dashes;
+    }
+
+    double store_[kMaxDashes] = {};
+};
+
+/* pelgra_stroke_path of a Path. */
+[[nodiscard]] inline bool stroke_path(SDL_Surface *dst, const Path &path, const Stroke &stroke,
+                                      const Paint &paint) noexcept
+{
+    return ::pelgra_stroke_path(dst, path.get(), &stroke, &paint) == 0;
+}
+/* pelgra_polyline and pelgra_stroke_polygon of a container of doubles, x
+ * and y in turn. */
+template <class C, detail::EnableIfOf<double, C> = 0>
+[[nodiscard]] inline bool polyline(SDL_Surface *dst, const C &xy, const Stroke &stroke, const Paint &paint) noexcept
+{
+    int n = 0;
+    return detail::pointCount(xy, n) && ::pelgra_polyline(dst, std::data(xy), n, &stroke, &paint) == 0;
+}
+template <class C, detail::EnableIfOf<double, C> = 0>
+[[nodiscard]] inline bool stroke_polygon(SDL_Surface *dst, const C &xy, const Stroke &stroke,
+                                         const Paint &paint) noexcept
+{
+    int n = 0;
+    return detail::pointCount(xy, n) && ::pelgra_stroke_polygon(dst, std::data(xy), n, &stroke, &paint) == 0;
+}
 
 } // namespace pelgra
 

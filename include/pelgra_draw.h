@@ -21,7 +21,12 @@
  *   pattern does.
  * - Every pixel is clipped to dst->clip_rect (bounds inclusive).
  * - Functions that write pixels lock dst once per call when SDL_MUSTLOCK
- *   holds; "Nolock" forms expect the caller to hold the lock.
+ *   holds; "Nolock" forms expect the caller to hold the lock. Shapes built
+ *   of spans or lines (fills, outlines, curves) lock once per span or line.
+ *   On a surface with SDL_RLEACCEL, SDL decodes and re-encodes the whole
+ *   surface at every outermost lock and unlock (a filled circle of radius
+ *   500 on a 1024 x 1024 RLE surface: seconds, not a millisecond), so lock
+ *   such a surface yourself around many calls.
  * - Results: 0 on success, -1 on failure (a failed lock, a bad argument).
  *   Functions built from several calls return the OR of their results.
  * - dst must be a valid surface; pointers are not checked.
@@ -31,8 +36,15 @@
  *   not serve (0; still -1 for a failed lock or a bad argument). Text and
  *   textured polygons refuse them before making a glyph or copying a
  *   pixel, and draw nothing from a pattern of those depths.
- * - Nothing here is thread-safe for a given surface; polygon fills and text
- *   also share process-wide state (see their sections). */
+ * - Threads: calls on different surfaces may run at once on any threads,
+ *   fills and text included: the polygon fills' intersection buffer and the
+ *   font with its glyph cache are process-wide but guarded (see their
+ *   sections), and each call gives what it gives alone. One surface
+ *   (target or pattern) must not be used by two threads at once.
+ * - clip_rect is trusted: SDL_SetClipRect always keeps it within the
+ *   surface, but one written by hand past the surface's edges makes shapes
+ *   write past them too (text and textured polygons clip to the surface as
+ *   well). */
 #ifndef PELGRA_DRAW_H
 #define PELGRA_DRAW_H
 
@@ -153,7 +165,11 @@ PELGRA_API int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sin
  * clipped, under one lock; some points are written (and blended) twice.
  * rad 0 is pixelColor; above 16386 the 16-bit trace wraps and the outline
  * is no longer round. Returns 0; -1 for rad < 0 or a failed lock; 0 without
- * locking when the circle lies wholly beside the clip rectangle. */
+ * locking when the circle lies wholly beside the clip rectangle, judged on
+ * the 16-bit bounds x - rad .. x + rad, y - rad .. y + rad, which wrap: a
+ * circle whose bounds leave the Sint16 range (a huge radius around a centre
+ * away from the origin) may be skipped and draw nothing. So are ellipses
+ * (x +- rx, y +- ry) and the filled circles and ellipses below. */
 PELGRA_API int circleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int circleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 /* Draws the outline of the axis-parallel ellipse with radii rx, ry, as
@@ -170,7 +186,9 @@ PELGRA_API int ellipseRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rx, Sint
  * row: a translucent colour blends every covered pixel exactly once. Takes
  * no lock of its own; each span clips and locks. rad 0 is pixelColor.
  * Returns the OR of the span results (-1 if a lock failed, the other spans
- * still drawn); -1 for rad < 0; 0 when wholly beside the clip rectangle. */
+ * still drawn); -1 for rad < 0; 0 when wholly beside the clip rectangle, on
+ * the wrapping 16-bit bounds of circleColor (filledCircleColor(dst, 10, 10,
+ * 32758, c) draws nothing, 10 + 32758 wrapping to -32768). */
 PELGRA_API int filledCircleColor(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color) PELGRA_NOEXCEPT;
 PELGRA_API int filledCircleRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint8 r, Uint8 g, Uint8 b, Uint8 a) PELGRA_NOEXCEPT;
 /* Fills the axis-parallel ellipse with radii rx, ry around (x, y), one span
@@ -243,9 +261,10 @@ PELGRA_API int aapolygonRGBA(SDL_Surface *dst, const Sint16 *vx, const Sint16 *v
  * fixed point; span ends halfway between pixels round inward; the last row
  * counts the edges ending on it). Self-overlapping spans blend twice. Works
  * in a process-wide intersection buffer that grows to the largest n seen and
- * is never freed: fills, filled pies and textured polygons must not run on
- * two threads at once. Returns -1 without drawing when the buffer cannot
- * grow, keeping the previous one. Coordinates anywhere in Sint16 are safe;
+ * is freed only by pelgra_release_caches; a fill that finds it in use by a fill on another thread
+ * (filled polygons, trigons and pies, textured polygons) works in a buffer
+ * of its own, allocated and freed in the call. Returns -1 without drawing
+ * when the buffer cannot grow (or be had), keeping the previous one. Coordinates anywhere in Sint16 are safe;
  * an edge spanning 32768 rows or more wraps the fixed-point arithmetic and
  * fills meaningless (but clipped) spans. */
 PELGRA_API int filledPolygonColor(SDL_Surface *dst, const Sint16 *vx, const Sint16 *vy, int n, Uint32 color) PELGRA_NOEXCEPT;
@@ -315,9 +334,11 @@ PELGRA_API double evaluateBezier(double *coordinates, int coordinateCount, doubl
 /* ---- Text -------------------------------------------------------------- */
 
 /* Text uses a process-wide font (initially the built-in 8x8 code page 437
- * font) and a cache of one rendered glyph surface per character code, both
- * unguarded: text must not be drawn, nor the font set, from two threads at
- * once. Glyphs are copied as SDL 1.2.15's SDL_UpperBlit copies them, by the
+ * font) and a cache of one rendered glyph surface per character code
+ * (freed by pelgraPrimitivesSetFont and pelgra_release_caches), both
+ * held under one lock by each character, string or font change: text may be
+ * drawn, and the font set, from several threads at once, a string always
+ * drawn whole in one font. Glyphs are copied as SDL 1.2.15's SDL_UpperBlit copies them, by the
  * library's own copy (the glyph surface's blit is never called), so the
  * bytes are the same on every SDL 1.2: clipped to dst's clip rectangle,
  * dst locked for each glyph where SDL_MUSTLOCK holds, ink blended by the

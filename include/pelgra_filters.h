@@ -5,7 +5,12 @@
  * - srcA, srcB and dest are plain byte buffers holding at least length
  *   bytes; no alignment is needed and no pointer is checked. Byte i of dest
  *   is computed from byte i of each source only, in increasing i, so dest
- *   may be one of the sources (in-place filtering).
+ *   may be one of the sources (in-place filtering), or overlap one anywhere
+ *   and get what such a byte-by-byte pass gives; but SDL_imageFilterAddUint
+ *   and SDL_imageFilterSubUint read each four-byte group whole before
+ *   writing it, so a dest 1 to 3 bytes after srcA gives other bytes (a dest
+ *   at or before srcA, or 4 or more bytes after it, is served), and the
+ *   32-bit word forms read each word whole as well.
  * - Rules are evaluated in int on the unsigned byte values. "Capped" means a
  *   result above 255 stores 255; "raised" means a result below 0 stores 0.
  * - Results: 0 after processing; -1 only where a function names a check,

@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: Zlib */
-/* Pelgra Image: lossless quarter turns and flips, resampling into a
+/* Pelgra image: lossless quarter turns and flips, resampling into a
  * surface of any size, affine transforms into a ready surface, and
  * convolution and edge filters.
  *

@@ -16,7 +16,10 @@
  * Glyphs are drawn exactly as characterColor draws them, from the same
  * glyph cache; an enlarged glyph repeats each font pixel as a square. Text
  * locks the target once per call when SDL_MUSTLOCK holds. The font and the
- * glyph cache are process-wide, as for the specified text. */
+ * glyph cache are process-wide, as for the specified text, and held for the
+ * whole of a call: calls and font changes may run on several threads at
+ * once, each call drawn in one font; one surface must not be drawn on from
+ * two threads at once. */
 #ifndef PELGRA_TEXT_H
 #define PELGRA_TEXT_H
 

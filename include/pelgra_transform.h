@@ -32,7 +32,9 @@
  *   caller made: both surfaces must have 32 (RGBA) or 8 (Y) bits per pixel,
  *   and the caller holds src's lock if it needs one. They read only inside
  *   src and write only the dst->w x dst->h pixels of dst, unless noted.
- * - Nothing here keeps state; calls on different surfaces may run at once. */
+ * - Nothing here keeps state; calls on different surfaces may run at once.
+ *   One surface must not be used by two threads at once: the source read
+ *   is locked (SDL's lock count is not guarded) and may be blitted. */
 #ifndef PELGRA_TRANSFORM_H
 #define PELGRA_TRANSFORM_H
 

@@ -187,6 +187,119 @@ PELGRA_API int pelgra_fill_rounded_box(SDL_Surface *dst, double x, double y, dou
 PELGRA_API int pelgra_fill_polygon(SDL_Surface *dst, const double *xy, int n, int rule,
                                    const pelgra_paint *paint) PELGRA_NOEXCEPT;
 
+/* ---- Strokes ------------------------------------------------------------
+ * A stroke of width w is the union of a rectangle of width w along each
+ * segment of the path (its curves and arcs flattened as for fills), a cap
+ * beyond each end of an open subpath and of each dash (none, a half disc of
+ * diameter w, or a half square of side w), and at each vertex a join on the
+ * outer side of the turn: the sector of the disc of diameter w about the
+ * vertex between the two rectangles' ends (round), the triangle of that
+ * sector's chord (bevel), or the corner out to where the two outer edges
+ * meet (miter). With round caps and joins it is the set of points within
+ * w / 2 of the path. It is filled in one coverage pass by the non-zero
+ * rule, each pixel getting the area of that set within it, within the
+ * bounds of the fills at the top of this header (the summed area standing
+ * in where edges of the outline cross inside a pixel, and where the caps
+ * of close dashes crowd a row with edges): a translucent stroke blends
+ * once where it crosses itself, at its joins and where its dashes meet,
+ * and a stroke narrower than a pixel thins its coverage with its width.
+ * Joins inside a flattened curve or arc are round. The fill of a shape
+ * together with a stroke of its outline with round joins covers the shape
+ * grown by w / 2, and the stroke of a symmetric closed shape is symmetric.
+ *
+ * A subpath of zero length (a move followed by lines, curves or a close
+ * that go nowhere) draws a dot with round caps (a disc of diameter w) or
+ * square caps (an upright square of side w) and nothing with butt caps; a
+ * lone move draws nothing. Points within 1/4096 px of the one before count
+ * as that point. A turn of 180 degrees ends in a half disc with round joins
+ * and flat with miter or bevel joins: no join reaches farther than the
+ * miter limit allows.
+ *
+ * Dashes: the lengths of the dash array run along each subpath from its
+ * start, on, off, on..., a pattern of odd length being taken twice, and
+ * dash_offset starts the pattern that far into it (a negative offset
+ * before it). Every dash gets the caps; a zero-length dash is a dot turned
+ * along the path. On a closed subpath the dash across its start is one
+ * dash with a join there. A pattern whose lengths add up to less than
+ * 1/256 px is drawn as the solid stroke. Curves are flattened along their
+ * whole length for a dashed stroke, so its dashes stay in place when the
+ * clip rectangle moves.
+ *
+ * Every stroking call checks the surface and paint as the fills do and
+ * returns 0 or -1; -1, nothing drawn, also for a NULL style, a width NaN,
+ * infinite or negative, an unknown cap or join, a miter limit NaN,
+ * infinite or below 1, a negative dash count, a NULL dash array of a
+ * positive count, a dash length NaN, infinite or negative, dash lengths
+ * all zero, or a dash offset NaN or infinite. Width 0 returns 0 and draws
+ * nothing. Far coordinates and widths up to 10^6 are clipped as for fills:
+ * the cost is bounded by what can be seen plus the number of edges, dashes
+ * being laid only where they can reach the clip rectangle. A dashed stroke
+ * whose dashes there would cost more than 2^23 to fill (each dash's edges
+ * times the rows of the clip rectangle they may cross, and one for each
+ * dash end) returns -1 and draws nothing: patterns much finer than the
+ * stroke is wide come to that; a polyline of 100 lines across a 1024 x 768
+ * screen, 2 px wide and dashed 10 on, 5 off, to some 2.5 percent. */
+
+/* Caps at the ends of open subpaths and dashes: none, a half disc, or a
+ * half square reaching w / 2 beyond the end. */
+enum { PELGRA_CAP_BUTT = 0, PELGRA_CAP_ROUND = 1, PELGRA_CAP_SQUARE = 2 };
+
+/* Joins on the outer side of a turn: a miter (the offset lines extended
+ * until they meet), an arc about the vertex, or a straight bevel. */
+enum { PELGRA_JOIN_MITER = 0, PELGRA_JOIN_ROUND = 1, PELGRA_JOIN_BEVEL = 2 };
+
+/* How a path is stroked: the width in pixels, a PELGRA_CAP_* and a
+ * PELGRA_JOIN_*; the miter limit, the longest miter from the vertex to its
+ * tip in half widths (1 / sin(a / 2) for segments meeting at angle a), a
+ * longer one becoming a bevel; and dash_count dash lengths in pixels
+ * (none: solid) with the offset of their start. The style only points at
+ * the dash array, which the caller keeps. */
+typedef struct pelgra_stroke {
+    double width;
+    int cap;
+    int join;
+    double miter_limit;
+    const double *dashes;
+    int dash_count;
+    double dash_offset;
+} pelgra_stroke;
+
+/* The style of a width: butt caps, miter joins with limit 4 (miters for
+ * angles of 29 degrees and more), solid. */
+PELGRA_API pelgra_stroke pelgra_stroke_style(double width) PELGRA_NOEXCEPT;
+
+/* Strokes every subpath of path, open or closed as it was built. The path
+ * is only read. */
+PELGRA_API int pelgra_stroke_path(SDL_Surface *dst, const pelgra_path *path, const pelgra_stroke *stroke,
+                                  const pelgra_paint *paint) PELGRA_NOEXCEPT;
+/* The segment from (x0, y0) to (x1, y1), a dot when they coincide. */
+PELGRA_API int pelgra_line(SDL_Surface *dst, double x0, double y0, double x1, double y1,
+                           const pelgra_stroke *stroke, const pelgra_paint *paint) PELGRA_NOEXCEPT;
+/* The open polyline through n points xy (x and y in turn); n 0 or 1 draws
+ * nothing, and xy may be NULL when n is 0. */
+PELGRA_API int pelgra_polyline(SDL_Surface *dst, const double *xy, int n, const pelgra_stroke *stroke,
+                               const pelgra_paint *paint) PELGRA_NOEXCEPT;
+/* The open arc of pelgra_path_arc: from angle start to angle end (toward
+ * negative angles when end < start, at most one turn) of the ellipse of
+ * radii rx, ry; an arc of no length is a dot. */
+PELGRA_API int pelgra_arc(SDL_Surface *dst, double cx, double cy, double rx, double ry, double start, double end,
+                          const pelgra_stroke *stroke, const pelgra_paint *paint) PELGRA_NOEXCEPT;
+
+/* The closed outlines of the fills' shapes, as their path appenders add
+ * them (a shape of zero area draws nothing): a circle, an ellipse turned
+ * by angle degrees, a box with corners of radius r, a polygon of n points
+ * (n below 3 draws nothing), and a pie's two radii and arc. */
+PELGRA_API int pelgra_stroke_circle(SDL_Surface *dst, double cx, double cy, double r, const pelgra_stroke *stroke,
+                                    const pelgra_paint *paint) PELGRA_NOEXCEPT;
+PELGRA_API int pelgra_stroke_ellipse(SDL_Surface *dst, double cx, double cy, double rx, double ry, double angle,
+                                     const pelgra_stroke *stroke, const pelgra_paint *paint) PELGRA_NOEXCEPT;
+PELGRA_API int pelgra_stroke_rounded_box(SDL_Surface *dst, double x, double y, double w, double h, double r,
+                                         const pelgra_stroke *stroke, const pelgra_paint *paint) PELGRA_NOEXCEPT;
+PELGRA_API int pelgra_stroke_polygon(SDL_Surface *dst, const double *xy, int n, const pelgra_stroke *stroke,
+                                     const pelgra_paint *paint) PELGRA_NOEXCEPT;
+PELGRA_API int pelgra_stroke_pie(SDL_Surface *dst, double cx, double cy, double r, double start, double end,
+                                 const pelgra_stroke *stroke, const pelgra_paint *paint) PELGRA_NOEXCEPT;
+
 /* ---- Blits ------------------------------------------------------------- */
 
 /* Composites srcrect of src (NULL: all of it) onto dst at dstrect's x, y

@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: Zlib
 # Installs the Debian packages a make target needs, when they are missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: build test demo bench fuzz valgrind deb deb-test)
+# Usage: scripts/install-deps.sh GROUP...   (groups: build test demo bench fuzz valgrind tsan deb deb-test)
 set -eu
 
 # SDL 1.2: either implementation will do, classic SDL 1.2.15 (libsdl1.2-dev)
@@ -19,10 +19,11 @@ for group in "$@"; do
   case "$group" in
     build) pkgs="$pkgs make cmake g++ pkg-config $sdl python3" ;;
     test)  pkgs="$pkgs make cmake g++ pkg-config binutils $sdl libgtest-dev python3 abigail-tools" ;;
-    demo)  pkgs="$pkgs make cmake g++ pkg-config $sdl libpng-dev xvfb xauth x11-apps" ;;
+    demo)  pkgs="$pkgs make cmake g++ pkg-config $sdl libpng-dev xvfb x11-apps" ;;
     bench) pkgs="$pkgs make cmake g++ pkg-config $sdl libbenchmark-dev libpixman-1-dev libcairo2-dev libstb-dev libagg-dev" ;;
     fuzz)  pkgs="$pkgs make cmake clang libclang-rt-14-dev pkg-config $sdl" ;;
     valgrind) pkgs="$pkgs valgrind" ;;
+    tsan)  pkgs="$pkgs g++ libtsan2" ;;
     deb)   pkgs="$pkgs make dpkg-dev" ;;
     deb-test) pkgs="$pkgs make cmake g++ pkgconf lintian man-db" ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

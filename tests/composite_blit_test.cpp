@@ -186,11 +186,12 @@ TEST(Blit, LocksBothOnceAndRefusesBadInput)
         EXPECT_EQ(0, interpose.unlockCalls);
         EXPECT_TRUE(dst.unchanged());
     }
+    // A blit allocates nothing.
     resetInterpose();
-    interpose.failAllocAt = 1;
-    EXPECT_EQ(-1, pelgra_blit(src, nullptr, dst, nullptr, PELGRA_BLEND_OVER, 200));
-    EXPECT_TRUE(dst.unchanged());
+    EXPECT_EQ(0, pelgra_blit(src, nullptr, dst, nullptr, PELGRA_BLEND_SOURCE, 77));
+    EXPECT_EQ(0, interpose.allocCalls);
     resetInterpose();
+    dst.snapshot();
     SDL_Rect r{0, 0, 9, 9};
     EXPECT_EQ(-1, pelgra_blit(nullptr, nullptr, dst, &r, PELGRA_BLEND_OVER, 255));
     EXPECT_EQ(-1, pelgra_blit(src, nullptr, nullptr, &r, PELGRA_BLEND_OVER, 255));
@@ -226,4 +227,24 @@ TEST(Blit, DestinationAlphaTakesPart)
     ASSERT_EQ(0, pelgra_blit(src, nullptr, dst, nullptr, PELGRA_BLEND_OVER, 255));
     EXPECT_EQ(0x80FF0000u, dst.pixel(0, 0));
     EXPECT_EQ(0xFFFF7F7Fu, dst.pixel(1, 0));
+}
+
+// Rows wider than the blit's buffer: pieces of a row overlapping on one
+// surface, shifted either way along the row and across rows.
+TEST(Blit, WideOverlapsOfOneSurface)
+{
+    const Format &fmt = formatNamed("xrgb8888");
+    const int shifts[][2] = {{7, 0}, {-7, 0}, {300, 0}, {-300, 0}, {257, 1}, {-1, -1}, {1, 0}};
+    for (const auto &sh : shifts) {
+        TestSurface s(fmt, 700, 3, 8), copy(fmt, 700, 3, 1), expected(fmt, 700, 3, 1);
+        for (TestSurface *t : {&copy, &expected})
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 700; ++x)
+                    t->setPixel(x, y, s.pixel(x, y));
+        SDL_Rect f1{20, 1, 650, 2}, f2 = f1;
+        SDL_Rect t1{Sint16(20 + sh[0]), Sint16(1 + sh[1]), 0, 0}, t2 = t1;
+        ASSERT_EQ(0, pelgra_blit(copy, &f2, expected, &t2, PELGRA_BLEND_SOURCE, 255));
+        ASSERT_EQ(0, pelgra_blit(s, &f1, s, &t1, PELGRA_BLEND_SOURCE, 255));
+        EXPECT_TRUE(samePixels(s, expected)) << "shift " << sh[0] << ", " << sh[1];
+    }
 }

@@ -6,7 +6,10 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -327,4 +330,165 @@ TEST(CppContainers, ConvolutionTakesImagesAndKernelsOfTheirSizes)
     a.snapshot();
     EXPECT_FALSE(pelgra::convolve_surface(srcSurface, a, kernel, 2, 2, 2, 0));
     EXPECT_TRUE(a.unchanged());
+}
+
+TEST(CppVector, PaintsAreTheCPaintsWithNamedSetters)
+{
+    const pelgra::Paint p(0x336699FF);
+    const pelgra_paint c = ::pelgra_paint_color(0x336699FF);
+    EXPECT_EQ(c.color, p.color);
+    EXPECT_EQ(c.blend, p.blend);
+    EXPECT_EQ(c.antialias, p.antialias);
+    pelgra::Paint q = p;
+    q.withColor(0x11223344).withBlend(PELGRA_BLEND_SCREEN).withAntialias(false);
+    EXPECT_EQ(0x11223344u, q.color);
+    EXPECT_EQ(PELGRA_BLEND_SCREEN, q.blend);
+    EXPECT_EQ(0, q.antialias);
+    EXPECT_EQ(0x336699FFu, p.color) << "a copy, not the original";
+    constexpr pelgra::Paint k(0xFFFFFFFF, PELGRA_BLEND_ADD, false);
+    static_assert(k.blend == PELGRA_BLEND_ADD && k.antialias == 0);
+}
+
+TEST(CppVector, PathsFillWhatTheCPathsFill)
+{
+    const std::vector<double> star = {3, 3, 30, 9, 6, 25, 16, 1, 24, 26};
+    const std::array<double, 5> odd = {{1, 2, 3, 4, 5}};
+    pelgra::Path path;
+    ASSERT_TRUE(path.valid());
+    EXPECT_TRUE(path.moveTo(2, 2));
+    EXPECT_TRUE(path.lineTo(20, 4));
+    EXPECT_TRUE(path.quadTo(28, 10, 22, 18));
+    EXPECT_TRUE(path.cubicTo(18, 24, 10, 26, 4, 20));
+    EXPECT_TRUE(path.close());
+    EXPECT_TRUE(path.arc(16, 16, 6, 4, 0, 270));
+    EXPECT_TRUE(path.addRect(1, 1, 3, 3));
+    EXPECT_TRUE(path.addRoundedRect(20, 20, 10, 8, 3));
+    EXPECT_TRUE(path.addRoundedRect(2, 20, 10, 8, 1, 2, 3, 4));
+    EXPECT_TRUE(path.addEllipse(16, 8, 9, 3, 20));
+    EXPECT_TRUE(path.addPie(8, 8, 6, 10, 100));
+    EXPECT_TRUE(path.addPolygon(star));
+    EXPECT_FALSE(path.addPolygon(odd));
+    EXPECT_FALSE(path.lineTo(1, std::numeric_limits<double>::quiet_NaN())) << "the C call's refusal";
+
+    pelgra_path *c = ::pelgra_path_create();
+    ASSERT_NE(nullptr, c);
+    ::pelgra_path_move_to(c, 2, 2);
+    ::pelgra_path_line_to(c, 20, 4);
+    ::pelgra_path_quad_to(c, 28, 10, 22, 18);
+    ::pelgra_path_cubic_to(c, 18, 24, 10, 26, 4, 20);
+    ::pelgra_path_close(c);
+    ::pelgra_path_arc(c, 16, 16, 6, 4, 0, 270);
+    ::pelgra_path_add_rect(c, 1, 1, 3, 3);
+    ::pelgra_path_add_rounded_rect(c, 20, 20, 10, 8, 3);
+    ::pelgra_path_add_rounded_rect4(c, 2, 20, 10, 8, 1, 2, 3, 4);
+    ::pelgra_path_add_ellipse(c, 16, 8, 9, 3, 20);
+    ::pelgra_path_add_pie(c, 8, 8, 6, 10, 100);
+    ::pelgra_path_add_polygon(c, star.data(), 5);
+
+    const pelgra::Paint paint(0x40C0FFC0);
+    TestSurface a(formatNamed("rgb565"), 32, 30, 3), b(formatNamed("rgb565"), 32, 30, 3);
+    EXPECT_TRUE(pelgra::fill_path(a, path, PELGRA_FILL_EVENODD, paint));
+    ASSERT_EQ(0, ::pelgra_fill_path(b, c, PELGRA_FILL_EVENODD, &paint));
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    EXPECT_TRUE(pelgra::fill_polygon(a, star, PELGRA_FILL_NONZERO, paint));
+    ASSERT_EQ(0, ::pelgra_fill_polygon(b, star.data(), 5, PELGRA_FILL_NONZERO, &paint));
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    a.snapshot();
+    EXPECT_FALSE(pelgra::fill_polygon(a, odd, PELGRA_FILL_NONZERO, paint));
+    EXPECT_FALSE(pelgra::fill_path(a, path, 9, paint)) << "the C call's refusal of rule 9";
+    EXPECT_TRUE(a.unchanged());
+    ::pelgra_path_destroy(c);
+
+    path.clear();
+    a.snapshot();
+    EXPECT_TRUE(pelgra::fill_path(a, path, PELGRA_FILL_NONZERO, paint));
+    EXPECT_TRUE(a.unchanged()) << "a cleared path draws nothing";
+}
+
+// A stroke is the C style with setters, and a value: its copies keep their
+// own dash lengths, so the original may change or go.
+TEST(CppVector, StrokesAreValuesThatStrokeAsTheCStyles)
+{
+    const pelgra_stroke c = ::pelgra_stroke_style(3);
+    const pelgra::Stroke plain(3);
+    EXPECT_EQ(c.width, plain.width);
+    EXPECT_EQ(c.cap, plain.cap);
+    EXPECT_EQ(c.join, plain.join);
+    EXPECT_EQ(c.miter_limit, plain.miter_limit);
+    EXPECT_EQ(0, plain.dash_count);
+    const std::vector<double> xy = {2, 3, 28, 6, 8, 24, 26, 26};
+    const std::array<double, 3> pattern = {{5, 2, 1}};
+    const double cPattern[] = {5, 2, 1};
+    pelgra::Stroke *made = new pelgra::Stroke(4, PELGRA_CAP_ROUND);
+    made->withJoin(PELGRA_JOIN_BEVEL).withMiterLimit(2).withDashes(pattern, 1.5);
+    const pelgra::Stroke copy = *made;
+    pelgra::Stroke assigned(1);
+    assigned = copy;
+    delete made;
+    pelgra_stroke cs = ::pelgra_stroke_style(4);
+    cs.cap = PELGRA_CAP_ROUND;
+    cs.join = PELGRA_JOIN_BEVEL;
+    cs.miter_limit = 2;
+    cs.dashes = cPattern;
+    cs.dash_count = 3;
+    cs.dash_offset = 1.5;
+    const pelgra::Paint paint(0xFF8040C0);
+    TestSurface a(formatNamed("argb8888"), 32, 30, 4), b(formatNamed("argb8888"), 32, 30, 4),
+        d(formatNamed("argb8888"), 32, 30, 4);
+    EXPECT_TRUE(pelgra::polyline(a, xy, copy, paint));
+    EXPECT_TRUE(pelgra::polyline(d, xy, assigned, paint));
+    ASSERT_EQ(0, ::pelgra_polyline(b, xy.data(), 4, &cs, &paint));
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    EXPECT_TRUE(pgtest::samePixels(d, b));
+    EXPECT_TRUE(pelgra::stroke_polygon(a, xy, copy, paint));
+    ASSERT_EQ(0, ::pelgra_stroke_polygon(b, xy.data(), 4, &cs, &paint));
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    pelgra::Path path;
+    ASSERT_TRUE(path.addEllipse(16, 15, 11, 7, 30));
+    EXPECT_TRUE(pelgra::stroke_path(a, path, copy, paint));
+    ASSERT_EQ(0, ::pelgra_stroke_path(b, path.get(), &cs, &paint));
+    EXPECT_TRUE(pgtest::samePixels(a, b));
+    EXPECT_EQ(0, ::pelgra_line(a, 1, 1, 30, 20, &copy, &paint)) << "a Stroke is a pelgra_stroke";
+    // Refusals: an odd container, a pattern longer than a Stroke keeps, a
+    // bad style.
+    a.snapshot();
+    const std::vector<double> odd = {1, 2, 3};
+    EXPECT_FALSE(pelgra::polyline(a, odd, copy, paint));
+    EXPECT_FALSE(pelgra::polyline(a, xy, pelgra::Stroke(2).withDashes(std::vector<double>(17, 1.0)), paint));
+    EXPECT_FALSE(pelgra::stroke_polygon(a, xy, pelgra::Stroke(-1), paint));
+    EXPECT_FALSE(pelgra::stroke_path(a, pelgra::Path(), pelgra::Stroke(2).withCap(7), paint));
+    EXPECT_TRUE(a.unchanged());
+    EXPECT_EQ(0, pelgra::Stroke(2).withDashes(pattern).solid().dash_count);
+}
+
+// A path moves and is not copied; a moved-from or failed path refuses
+// every call, and each path is freed once.
+TEST(CppVector, PathsMoveAndFreeOnce)
+{
+    static_assert(!std::is_copy_constructible_v<pelgra::Path> && std::is_nothrow_move_constructible_v<pelgra::Path> &&
+                  std::is_nothrow_move_assignable_v<pelgra::Path>);
+    InterposeScope scope;
+    {
+        pelgra::Path a;
+        ASSERT_TRUE(a.addRect(0, 0, 4, 4));
+        pelgra::Path b = std::move(a);
+        EXPECT_FALSE(a.valid());
+        EXPECT_FALSE(a.lineTo(1, 1));
+        EXPECT_TRUE(b.valid());
+        pelgra::Path c;
+        c = std::move(b);
+        EXPECT_TRUE(c.valid());
+        EXPECT_FALSE(b);
+        pelgra::Path &same = c;
+        c = std::move(same);
+        EXPECT_TRUE(c.valid()) << "moved onto itself";
+        TestSurface s(formatNamed("xrgb8888"), 8, 8, 1);
+        EXPECT_FALSE(pelgra::fill_path(s, a, PELGRA_FILL_NONZERO, pelgra::Paint(0xFFFFFFFF)));
+        EXPECT_TRUE(pelgra::fill_path(s, c, PELGRA_FILL_NONZERO, pelgra::Paint(0xFFFFFFFF)));
+    }
+    EXPECT_EQ(0, interpose.liveBlocks);
+    interpose.failAllocAt = interpose.allocCalls + 1;
+    pelgra::Path failed;
+    EXPECT_FALSE(failed.valid());
+    EXPECT_FALSE(failed.moveTo(0, 0));
 }

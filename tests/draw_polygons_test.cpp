@@ -231,6 +231,45 @@ TEST(IntersectionBuffer, GrowsToTheLargestCountAndIsReused)
     EXPECT_EQ(base + 41, pelgra::intersectionCapacity());
 }
 
+// A fill that finds the shared buffer held, as one on another thread
+// would, works in a buffer of its own, allocated and freed in the call, and
+// draws what it draws alone; the shared buffer is left as it was. Without
+// that buffer it refuses, drawing nothing.
+TEST(IntersectionBuffer, AFillThatFindsItHeldUsesItsOwn)
+{
+    const Format &fmt = formatNamed("argb8888");
+    TestSurface alone(fmt, 24, 16, 46), beside(fmt, 24, 16, 46), pattern(fmt, 3, 3, 47);
+    const Shape warm = ring(8);
+    TestSurface scratch(fmt, 24, 16, 49);
+    filledPolygonColor(scratch, warm.vx.data(), warm.vy.data(), 8, 0x102030FF);
+    const int capacity = pelgra::intersectionCapacity();
+    const Sint32 *kept = pelgra::intersectionBuffer();
+    const Shape big = ring(capacity + 10);
+    const int n = capacity + 10;
+    {
+        const pelgra::Intersections held(3);
+        InterposeScope scope;
+        EXPECT_EQ(0, filledPolygonColor(beside, big.vx.data(), big.vy.data(), n, 0x40C08080));
+        EXPECT_EQ(0, texturedPolygon(beside, big.vx.data(), big.vy.data(), n, pattern, 1, 2));
+        EXPECT_EQ(2, interpose.allocCalls);
+        EXPECT_EQ(2, interpose.freeCalls);
+        EXPECT_EQ(kept, held.get());
+
+        TestSurface refused(fmt, 24, 16, 48);
+        resetInterpose();
+        interpose.failAllocsFrom = 1;
+        EXPECT_EQ(-1, filledPolygonColor(refused, big.vx.data(), big.vy.data(), n, 0x40C08080));
+        EXPECT_EQ(-1, texturedPolygon(refused, big.vx.data(), big.vy.data(), n, pattern, 1, 2));
+        EXPECT_TRUE(refused.unchanged());
+    }
+    EXPECT_EQ(capacity, pelgra::intersectionCapacity());
+    EXPECT_EQ(kept, pelgra::intersectionBuffer());
+    EXPECT_EQ(0, filledPolygonColor(alone, big.vx.data(), big.vy.data(), n, 0x40C08080));
+    EXPECT_EQ(0, texturedPolygon(alone, big.vx.data(), big.vy.data(), n, pattern, 1, 2));
+    EXPECT_FALSE(beside.changedPixels().empty());
+    EXPECT_TRUE(samePixels(alone, beside));
+}
+
 // When the buffer cannot grow the fill returns -1 before drawing anything,
 // and the previous buffer and capacity stay in use; a later fill that fits
 // them needs no allocation.

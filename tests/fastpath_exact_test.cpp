@@ -91,6 +91,38 @@ TEST(FastPathExact, AntialiasedLines)
     });
 }
 
+// Whole surfaces whose rows follow each other fill as one row, long enough
+// for the string store: 16- and 32-bit pixels, rows of an odd number of
+// them, starts at any byte.
+TEST(FastPathExact, WholeSurfaceFills)
+{
+    const std::vector<PathLevel> levels = fastLevels();
+    Rng rng(23);
+    struct Size {
+        const char *format;
+        int w, h;
+    };
+    for (const Size &z : {Size{"rgb565", 1023, 513}, Size{"argb8888", 1021, 257}, Size{"xrgb8888", 1024, 256}}) {
+        for (int misalign : {0, 1, 6}) {
+            Canvas canvas(formatNamed(z.format), z.w, z.h, 0, misalign, rng);
+            const Uint32 color = randomColor(rng, 255);
+            canvas.reset();
+            {
+                LevelScope scope(PathLevel::Reference);
+                ASSERT_EQ(0, boxColor(canvas.get(), -5, -5, Sint16(z.w + 5), Sint16(z.h + 5), color));
+            }
+            const std::vector<Uint8> reference = canvas.bytes();
+            for (PathLevel level : levels) {
+                canvas.reset();
+                LevelScope scope(level);
+                ASSERT_EQ(0, boxColor(canvas.get(), -5, -5, Sint16(z.w + 5), Sint16(z.h + 5), color));
+                EXPECT_EQ("", canvas.whereDiffers(reference)) << z.format << " " << z.w << "x" << z.h << " misaligned "
+                                                              << misalign << " at level " << int(level);
+            }
+        }
+    }
+}
+
 // A fast path that is never taken would pass every comparison above; each
 // must be the one chosen for the formats it is written for, at every level
 // that has it.
@@ -134,4 +166,28 @@ TEST(FastPathExact, PathsServeTheirFormats)
 #else
     GTEST_SKIP() << "the expectations name the x86 kernels";
 #endif
+}
+
+// At the AVX2 level, rows of 1 MiB take the string store, rectangles of
+// eight rows or more under 1 KiB wide the 16-byte fill, and spans, short
+// rectangles and wide ones the 32-byte one.
+TEST(FastPathExact, FillsTakeTheirStoreWidth)
+{
+    using namespace pelgra;
+    if (cpuPathLevel() < PathLevel::Avx2)
+        GTEST_SKIP() << "no AVX2 on this CPU";
+    TestSurface s(formatNamed("xrgb8888"), 4, 4, 1);
+    const Formats formats = formatsOf(s.get()->format);
+    const FillSource src = fillSource(4, 0x11223344);
+    uint8_t *p = static_cast<uint8_t *>(s.get()->pixels);
+    struct Expect {
+        int32_t count, rows;
+        FillFn fill;
+    };
+    for (const Expect &e : {Expect{64, 64, fill_rect_sse2}, Expect{255, 8, fill_rect_sse2}, Expect{256, 8, fill_rect_avx2},
+                            Expect{64, 7, fill_rect_avx2}, Expect{1000, 1, fill_rect_avx2},
+                            Expect{262143, 1, fill_rect_avx2}, Expect{262144, 1, fill_rect_string_sse2}})
+        EXPECT_EQ(e.fill, choosePath(kFillPaths, formats, PathLevel::Avx2, p, 4096, e.count, e.rows, src))
+            << e.count << " x " << e.rows;
+    EXPECT_EQ(fill_rect_avx2, choosePath(kFillPaths, formats, PathLevel::Avx2));
 }

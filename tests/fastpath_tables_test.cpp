@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "draw/blit_p.h"
+#include "draw/ellipses_p.h"
 #include "draw/lines_p.h"
 #include "draw/polygons_p.h"
 #include "draw/spans_p.h"
@@ -69,6 +70,9 @@ TEST(PathTables, EveryRowCanBeChosen)
     expectEveryRowReachable("kAalineWalkPaths", kAalineWalkPaths);
     expectEveryRowReachable("kSortPaths", kSortPaths);
     expectEveryRowReachable("kPolygonFillPaths", kPolygonFillPaths);
+    expectEveryRowReachable("kCircleOutlinePaths", kCircleOutlinePaths);
+    expectEveryRowReachable("kFilledCirclePaths", kFilledCirclePaths);
+    expectEveryRowReachable("kFilledEllipsePaths", kFilledEllipsePaths);
     expectEveryRowReachable("kZoomNearestPaths", kZoomNearestPaths);
     expectEveryRowReachable("kZoomSmoothPaths", kZoomSmoothPaths);
     expectEveryRowReachable("kRotateNearestPaths", kRotateNearestPaths);

@@ -27,9 +27,9 @@ using Spans = std::vector<std::tuple<int, int, int>>;  // y, left, right
 Spans fill(const std::vector<Sint16> &vx, const std::vector<Sint16> &vy, int32_t top, int32_t bottom)
 {
     const int n = int(vx.size());
-    Sint32 *buffer = pelgra::prepareIntersections(n);
+    const pelgra::Intersections buffer(n);
     Spans spans;
-    pelgra::fillScanlines(vx.data(), vy.data(), n, buffer, top, bottom, [&](Sint16 left, Sint16 right, Sint16 y) {
+    pelgra::fillScanlines(vx.data(), vy.data(), n, buffer.get(), top, bottom, [&](Sint16 left, Sint16 right, Sint16 y) {
         spans.emplace_back(y, left, right);
         return 0;
     });

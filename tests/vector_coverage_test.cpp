@@ -403,7 +403,8 @@ TEST(Coverage, AnyPolygonIsExactOutsideCrossingPixels)
 }
 
 // Thin slivers that pass through one pixel twice, with winding 0, 1 and 2
-// in it, are exact too (the case the summed integral gets wrong).
+// in it, are exact too (the case the summed integral gets wrong), and so
+// are edges that lie on one another.
 TEST(Coverage, TwoPassagesThroughOnePixel)
 {
     // Two long, nearly parallel triangles overlapping in a thin band, and a
@@ -411,6 +412,8 @@ TEST(Coverage, TwoPassagesThroughOnePixel)
     const std::vector<std::vector<Contour>> shapes = {
         {{{1, 2}, {30, 2.5}, {30, 20}}, {{1, 2.25}, {30, 2.75}, {1, 20}}},
         {{{2, 5.25}, {28, 5.375}, {2, 5.5}, {28, 5.625}, {2, 5.75}}},
+        // One contour twice: every edge passes twice the same way.
+        {{{2.5, 2.25}, {27.75, 4.5}, {14.3, 19.6}}, {{2.5, 2.25}, {27.75, 4.5}, {14.3, 19.6}}},
     };
     for (const auto &contours : shapes)
         for (FillRule rule : kRules) {

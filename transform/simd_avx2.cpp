@@ -139,16 +139,42 @@ void zoom_nearest_rows_avx2(const uint8_t *in, int32_t sw, uint8_t *out, std::pt
     }
 }
 
+namespace {
+
+// Eight pixel pairs that follow each other in the row, as a reduction by
+// about two reads them: two loads, each 128-bit half of which holds two
+// pairs, regrouped as pairs() groups them.
+inline void followingPairs(const uint8_t *from, __m256i &a0, __m256i &a1, __m256i &b0, __m256i &b1)
+{
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + 32));
+    const __m256i a = _mm256_permute2x128_si256(lo, hi, 0x20), b = _mm256_permute2x128_si256(lo, hi, 0x31);
+    a0 = select(a, kFirst);
+    a1 = select(a, kSecond);
+    b0 = select(b, kFirst);
+    b1 = select(b, kSecond);
+}
+
+} // namespace
+
 void zoom_across_avx2(const uint8_t *in, uint8_t *out, const uint32_t *pos, int32_t n, bool reverse)
 {
     const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i offsets = _mm256_set1_epi32(0xFFFF), following = _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56);
     int32_t x = 0;
     for (; x + 8 <= n; x += 8) {
         const uint32_t *q = pos + x;
-        const __m256i p = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(q)), 16);
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+        const __m256i p = _mm256_srli_epi32(v, 16);
         __m256i a0, a1, b0, b1;
-        pairs(pixelAt(in, q[0]), pixelAt(in, q[1]), pixelAt(in, q[4]), pixelAt(in, q[5]), a0, a1);
-        pairs(pixelAt(in, q[2]), pixelAt(in, q[3]), pixelAt(in, q[6]), pixelAt(in, q[7]), b0, b1);
+        const __m256i at = _mm256_and_si256(v, offsets);
+        const __m256i chain = _mm256_add_epi32(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), following);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(at, chain)) == -1) {
+            followingPairs(pixelAt(in, q[0]), a0, a1, b0, b1);
+        } else {
+            pairs(pixelAt(in, q[0]), pixelAt(in, q[1]), pixelAt(in, q[4]), pixelAt(in, q[5]), a0, a1);
+            pairs(pixelAt(in, q[2]), pixelAt(in, q[3]), pixelAt(in, q[6]), pixelAt(in, q[7]), b0, b1);
+        }
         __m256i r = _mm256_packus_epi16(lerp(a0, a1, select(p, kFracLow)), lerp(b0, b1, select(p, kFracHigh)));
         if (reverse)
             r = _mm256_permutevar8x32_epi32(r, backwards);

@@ -102,22 +102,44 @@ void arcPoint(const Arc &a, double deg, double &x, double &y)
 
 } // namespace
 
+namespace {
+
+// floor(t) for |t| < 2^62 without a call to the C library.
+inline double floorFast(double t)
+{
+    const double i = double(int64_t(t));
+    return i > t ? i - 1 : i;
+}
+
+// t rounded to a whole number, halves to even (|t| < 2^52).
+inline double roundEven(double t)
+{
+    const double r = floorFast(t), f = t - r;
+    return f > 0.5 || (f == 0.5 && std::fmod(r, 2.0) != 0) ? r + 1 : r;
+}
+
+} // namespace
+
 double snap(double v)
 {
     if (!(std::fabs(v) < 17592186044416.0))  // 2^44
         return v;
-    const double t = v * 256;
-    double r = std::floor(t);
-    const double f = t - r;
-    if (f > 0.5 || (f == 0.5 && std::fmod(r, 2.0) != 0))
-        r += 1;
-    return r / 256;
+    return roundEven(v * 256) / 256;
 }
 
 EdgeList::EdgeList(const SDL_Rect &clip)
     : clip_(clip), left_(double(clip.x) - 1), top_(double(clip.y) - 1), right_(double(clip.x) + clip.w + 1),
       bottom_(double(clip.y) + clip.h + 1)
 {
+}
+
+EdgeList::EdgeList(const SDL_Rect &clip, PointSink &points, double margin) : EdgeList(clip)
+{
+    points_ = &points;
+    left_ -= margin;
+    top_ -= margin;
+    right_ += margin;
+    bottom_ += margin;
 }
 
 EdgeList::~EdgeList()
@@ -143,6 +165,8 @@ void EdgeList::moveTo(double x, double y)
     startX_ = curX_ = x;
     startY_ = curY_ = y;
     open_ = true;
+    if (points_ != nullptr)
+        points_->point(x, y);
 }
 
 void EdgeList::lineTo(double x, double y)
@@ -151,7 +175,10 @@ void EdgeList::lineTo(double x, double y)
         moveTo(x, y);
         return;
     }
-    segment(curX_, curY_, x, y);
+    if (points_ != nullptr)
+        points_->point(x, y);
+    else
+        segment(curX_, curY_, x, y);
     curX_ = x;
     curY_ = y;
 }
@@ -160,7 +187,7 @@ void EdgeList::close()
 {
     if (!open_)
         return;
-    if (curX_ != startX_ || curY_ != startY_)
+    if ((curX_ != startX_ || curY_ != startY_) && points_ == nullptr)
         segment(curX_, curY_, startX_, startY_);
     curX_ = startX_;
     curY_ = startY_;
@@ -411,6 +438,15 @@ void EdgeList::segment(double x0, double y0, double x1, double y1)
 {
     if (failed_)
         return;
+    // Ends near the clip rectangle (most of them) go straight into 1/256 px,
+    // by the rounding snap() makes.
+    const double cx = clip_.x, cy = clip_.y;
+    if (std::fabs(x0 - cx) < kFar && std::fabs(x1 - cx) < kFar && std::fabs(y0 - cy) < kFar &&
+        std::fabs(y1 - cy) < kFar) {
+        storeUnits(int32_t(roundEven(x0 * 256) - cx * 256), int32_t(roundEven(y0 * 256) - cy * 256),
+                   int32_t(roundEven(x1 * 256) - cx * 256), int32_t(roundEven(y1 * 256) - cy * 256));
+        return;
+    }
     x0 = snap(x0) - clip_.x;
     y0 = snap(y0) - clip_.y;
     x1 = snap(x1) - clip_.x;
@@ -457,9 +493,13 @@ void EdgeList::segment(double x0, double y0, double x1, double y1)
 
 void EdgeList::store(double x0, double y0, double x1, double y1)
 {
+    storeUnits(int32_t(std::floor(x0 * 256 + 0.5)), int32_t(std::floor(y0 * 256 + 0.5)),
+               int32_t(std::floor(x1 * 256 + 0.5)), int32_t(std::floor(y1 * 256 + 0.5)));
+}
+
+void EdgeList::storeUnits(int32_t ix0, int32_t iy0, int32_t ix1, int32_t iy1)
+{
     const int32_t w = int32_t(clip_.w) * 256, h = int32_t(clip_.h) * 256;
-    int32_t ix0 = int32_t(std::floor(x0 * 256 + 0.5)), iy0 = int32_t(std::floor(y0 * 256 + 0.5));
-    int32_t ix1 = int32_t(std::floor(x1 * 256 + 0.5)), iy1 = int32_t(std::floor(y1 * 256 + 0.5));
     if ((iy0 <= 0 && iy1 <= 0) || (iy0 >= h && iy1 >= h) || (ix0 >= w && ix1 >= w))
         return;
     // A level edge inside a row changes no coverage, but it joins the

@@ -49,10 +49,24 @@ struct Arc {
     double start, sweep;
 };
 
+// Receives the points of a flattened outline in place of edges.
+class PointSink {
+public:
+    virtual void point(double x, double y) = 0;
+
+protected:
+    ~PointSink() = default;
+};
+
 class EdgeList {
 public:
     // clip: the rectangle the edges will be rasterized in, inside the surface.
     explicit EdgeList(const SDL_Rect &clip);
+    // Flattens only: the start of every contour and the end of every line
+    // (curves' and arcs' steps included) go to points, and nothing is
+    // stored or closed. Curves farther than margin px outside the clip
+    // rectangle become chords; an infinite margin flattens them all alike.
+    EdgeList(const SDL_Rect &clip, PointSink &points, double margin);
     ~EdgeList();
     EdgeList(const EdgeList &) = delete;
     EdgeList &operator=(const EdgeList &) = delete;
@@ -67,6 +81,8 @@ public:
     // new contour starts at the arc when there is no current point.
     void arc(const Arc &a);
     void close();
+    // Marks the list as failed (a producer that ran out of memory).
+    void fail() { failed_ = true; }
     // Closes the contour and forgets the current point, so that the next
     // line or arc starts a new contour.
     void endContour();
@@ -82,6 +98,7 @@ public:
 private:
     void segment(double x0, double y0, double x1, double y1);
     void store(double x0, double y0, double x1, double y1);
+    void storeUnits(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void flattenQuad(const double *p, int depth);
     void flattenCubic(const double *p, int depth);
     void flattenArc(const Arc &a, double t0, double t1, int depth);
@@ -98,6 +115,7 @@ private:
     std::size_t count_ = 0, capacity_ = 0;
     bool failed_ = false;
     bool open_ = false;
+    PointSink *points_ = nullptr;
     double startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
     double *unit_ = nullptr;  // cos, sin of the first quarter's steps
     std::size_t unitCapacity_ = 0;

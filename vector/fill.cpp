@@ -5,6 +5,7 @@
 
 #include "composite/composite_p.h"
 #include "pelgra_vector.h"
+#include "vector/fill_p.h"
 #include "vector/path_p.h"
 #include "vector/raster_p.h"
 #include "vector/shapes_p.h"
@@ -88,6 +89,13 @@ int fill(SDL_Surface *dst, FillRule rule, const pelgra_paint *paint, bool empty,
 }
 
 } // namespace
+
+int fillOutline(SDL_Surface *dst, FillRule rule, const pelgra_paint *paint, bool empty,
+                void (*build)(EdgeList &edges, void *context), void *context)
+{
+    return fill(dst, rule, paint, empty, [&](EdgeBuilder &b) { build(b.edges, context); });
+}
+
 } // namespace pelgra::vector
 
 using namespace pelgra::vector;

@@ -11,6 +11,7 @@
 #include "vector/shapes_p.h"
 
 using pelgra::vector::Arc;
+using pelgra::vector::EdgeBuilder;
 using pelgra::vector::Verb;
 
 namespace {
@@ -98,18 +99,8 @@ namespace pelgra::vector {
 
 void replayPath(const pelgra_path &path, EdgeList &edges)
 {
-    const double *c = path.coords;
-    for (std::size_t i = 0; i < path.verbCount && !edges.failed(); ++i) {
-        switch (Verb(path.verbs[i])) {
-        case Verb::Move: edges.moveTo(c[0], c[1]); c += 2; break;
-        case Verb::Line: edges.lineTo(c[0], c[1]); c += 2; break;
-        case Verb::Quad: edges.quadTo(c[0], c[1], c[2], c[3]); c += 4; break;
-        case Verb::Cubic: edges.cubicTo(c[0], c[1], c[2], c[3], c[4], c[5]); c += 6; break;
-        case Verb::ArcStart: edges.endContour(); [[fallthrough]];
-        case Verb::Arc: edges.arc(Arc{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]}); c += 8; break;
-        case Verb::Close: edges.close(); break;
-        }
-    }
+    EdgeBuilder builder{edges};
+    replayCommands(path, builder);
 }
 
 } // namespace pelgra::vector

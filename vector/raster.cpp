@@ -41,14 +41,6 @@ inline int64_t roundDiv(int64_t a, int64_t b)
     return a < 0 ? -q : q;
 }
 
-// x of an edge at height y (1/256 px) in 1/65536 px, rounded as roundDiv.
-inline int64_t edgeX(const Edge &e, int32_t y)
-{
-    const int64_t dy = int64_t(e.y1) - e.y0, q = (int64_t(e.x1) - e.x0) * (int64_t(y) - e.y0);
-    const int64_t m = q < 0 ? -q : q, f = 256 * (m / dy) + (512 * (m % dy) + dy) / (2 * dy);
-    return int64_t(e.x0) * 256 + (q < 0 ? -f : f);
-}
-
 inline bool insideOf(FillRule rule, int64_t winding)
 {
     return rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
@@ -78,44 +70,74 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
         f(int32_t(xa >> 16), xa, ya, xb, yb);
         return;
     }
-    const int64_t dy = yb - ya;
-    if (xa < xb) {
-        int64_t c = xa >> 16;
-        const int64_t last = (xb - 1) >> 16;
-        int64_t x = xa, y = ya;
-        for (; c < last; ++c) {
-            const int64_t bx = (c + 1) << 16;
-            const int64_t by = ya + roundDiv((bx - xa) * dy, xb - xa);
+    // y at the column boundaries between, each the exact y rounded as
+    // roundDiv, stepped: (boundary - xa) dy = q dx + r grows by S dy a
+    // column.
+    const int64_t dy = yb - ya, dx = xa < xb ? xb - xa : xa - xb;
+    const int64_t first = xa < xb ? ((xa >> 16) + 1) << 16 : ((xa - 1) >> 16) << 16;
+    const int64_t last = xa < xb ? (xb - 1) >> 16 : xb >> 16;
+    int64_t c = xa < xb ? xa >> 16 : (xa - 1) >> 16;
+    const int64_t step = xa < xb ? 1 : -1;
+    int64_t x = xa, y = ya;
+    if (c != last) {
+        const int64_t n0 = (xa < xb ? first - xa : xa - first) * dy;
+        int64_t q = n0 / dx, r = n0 % dx;
+        const int64_t stepQ = kS * dy / dx, stepR = kS * dy % dx;
+        int64_t bx = first;
+        for (; c != last; c += step) {
+            const int64_t by = ya + q + (2 * r >= dx ? 1 : 0);
             f(int32_t(c), x, y, bx, by);
             x = bx;
             y = by;
+            bx += step * kS;
+            q += stepQ;
+            r += stepR;
+            if (r >= dx) {
+                r -= dx;
+                ++q;
+            }
         }
-        f(int32_t(last), x, y, xb, yb);
-    } else {
-        int64_t c = (xa - 1) >> 16;
-        const int64_t last = xb >> 16;
-        int64_t x = xa, y = ya;
-        for (; c > last; --c) {
-            const int64_t bx = c << 16;
-            const int64_t by = ya + roundDiv((xa - bx) * dy, xa - xb);
-            f(int32_t(c), x, y, bx, by);
-            x = bx;
-            y = by;
-        }
-        f(int32_t(last), x, y, xb, yb);
+    }
+    f(int32_t(last), x, y, xb, yb);
+}
+
+// Sorts a row's few cells: insertion for the handful most rows have.
+inline void sortCells(int32_t *v, std::size_t n)
+{
+    if (n > 24) {
+        std::sort(v, v + n);
+        return;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const int32_t x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && v[j - 1] > x; --j)
+            v[j] = v[j - 1];
+        v[j] = x;
     }
 }
 
-template <class T>
-bool allocate(T *&p, std::size_t n, bool zero = false)
-{
-    if (n == 0)
-        n = 1;
-    if (n > SIZE_MAX / sizeof(T))
-        return false;
-    p = static_cast<T *>(zero ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T)));
-    return p != nullptr;
-}
+// Arrays placed one after another in one block, each on a 16-byte
+// boundary.
+struct Layout {
+    std::size_t size = 0;
+    bool overflow = false;
+    template <class T>
+    std::size_t add(std::size_t n)
+    {
+        const std::size_t at = size;
+        if (n > (SIZE_MAX - at - 16) / sizeof(T))
+            overflow = true;
+        else
+            size = (at + n * sizeof(T) + 15) & ~std::size_t(15);
+        return at;
+    }
+    template <class T>
+    static T *at(unsigned char *block, std::size_t offset)
+    {
+        return reinterpret_cast<T *>(block + offset);
+    }
+};
 
 } // namespace
 
@@ -126,6 +148,56 @@ struct Rasterizer::Cell {
     uint8_t endCount;
     bool crowded;      // more than four such ends
     bool touched;
+};
+
+// An edge the rows meet, with its x at the next row boundary stepped in
+// exact integers: |dx| * 256 * (boundary - y0) = a * dy + r (0 <= r < dy),
+// and x(boundary) = 256 x0 + sign * round(a + r / dy), halves away from
+// zero (as roundDiv: a shape and its mirror image step alike).
+struct Rasterizer::ActiveEdge {
+    uint32_t index;
+    int32_t boundary;      // where a, r stand; kNone before the first
+    int64_t a, r;
+    int64_t value;         // x there
+    int64_t stepA, stepR;  // the same for one row, 65536 |dx|; stepR < 0: not yet
+
+    static constexpr int32_t kNone = INT32_MIN;
+
+    void start()
+    {
+        boundary = kNone;
+        stepR = -1;
+    }
+    // Worked out at the first boundary an edge needs (an edge within one
+    // row needs none), stepped from there.
+    int64_t x(const Edge &e, int32_t at)
+    {
+        if (at == boundary)
+            return value;
+        const int64_t dy = int64_t(e.y1) - e.y0;
+        const int64_t dx = e.x1 > e.x0 ? int64_t(e.x1) - e.x0 : int64_t(e.x0) - e.x1;
+        if (boundary != kNone && at == boundary + 256) {
+            if (stepR < 0) {
+                stepA = dx * 65536 / dy;
+                stepR = dx * 65536 % dy;
+            }
+            a += stepA;
+            r += stepR;
+            if (r >= dy) {
+                r -= dy;
+                ++a;
+            }
+        } else {
+            // 256 |dx| (at - y0) can pass 2^63: divided in two steps.
+            const int64_t q = dx * (int64_t(at) - e.y0), qr = q % dy;
+            a = 256 * (q / dy) + 256 * qr / dy;
+            r = 256 * qr % dy;
+        }
+        boundary = at;
+        const int64_t f = a + (2 * r >= dy ? 1 : 0);
+        value = int64_t(e.x0) * 256 + (e.x1 < e.x0 ? -f : f);
+        return value;
+    }
 };
 
 struct Rasterizer::Piece {
@@ -142,22 +214,7 @@ struct StripItem {
     uint32_t piece;
 };
 
-Rasterizer::~Rasterizer()
-{
-    std::free(sorted_);
-    std::free(active_);
-    std::free(pieces_);
-    std::free(cells_);
-    std::free(touched_);
-    std::free(crowded_);
-    std::free(coverage_);
-    std::free(runs_);
-    std::free(order_);
-    std::free(ys_);
-    std::free(items_);
-    std::free(exactCover_);
-    std::free(exactArea_);
-}
+Rasterizer::~Rasterizer() { std::free(block_); }
 
 bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
 {
@@ -173,44 +230,84 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     if (edgeCount_ == 0 || width_ <= 0 || height_ <= 0)
         return true;
     const Edge *e = edges.edges();
-    if (!allocate(sorted_, edgeCount_))
+    int32_t top = INT32_MAX, bottom = INT32_MIN, left = INT32_MAX, right = INT32_MIN;
+    for (std::size_t i = 0; i < edgeCount_; ++i) {
+        top = std::min(top, int32_t(floorDiv(e[i].y0, 256)));
+        bottom = std::max(bottom, int32_t(ceilDiv(e[i].y1, 256)));
+        left = std::min(left, std::min(e[i].x0, e[i].x1));
+        right = std::max(right, std::max(e[i].x0, e[i].x1));
+    }
+    // Cells of the columns the edges reach (and the one after them), so
+    // that a small shape needs little memory whatever the clip rectangle.
+    cellBase_ = std::max(int32_t(floorDiv(left, 256)), int32_t(0));
+    const int32_t cellEnd = std::min(int32_t(floorDiv(right, 256)), width_) + 1;
+    const std::size_t cells = std::size_t(std::max(cellEnd - cellBase_, int32_t(1))) + 1;
+
+    // The most edges any row meets (a sweep of the rows of each, when there
+    // are many edges; all of them otherwise).
+    uint32_t *sorted = static_cast<uint32_t *>(std::malloc(edgeCount_ * sizeof(uint32_t)));
+    if (sorted == nullptr)
         return false;
     for (std::size_t i = 0; i < edgeCount_; ++i)
-        sorted_[i] = uint32_t(i);
-    std::sort(sorted_, sorted_ + edgeCount_, [e](uint32_t a, uint32_t b) {
+        sorted[i] = uint32_t(i);
+    std::sort(sorted, sorted + edgeCount_, [e](uint32_t a, uint32_t b) {
         return e[a].y0 != e[b].y0 ? e[a].y0 < e[b].y0 : a < b;
     });
-
-    // The most edges any row meets: rows first..last of each, swept.
-    int32_t *ends = nullptr;
-    if (!allocate(ends, edgeCount_))
-        return false;
-    int32_t top = INT32_MAX, bottom = INT32_MIN;
-    for (std::size_t i = 0; i < edgeCount_; ++i) {
-        ends[i] = int32_t(ceilDiv(e[i].y1, 256));
-        top = std::min(top, int32_t(floorDiv(e[i].y0, 256)));
-        bottom = std::max(bottom, ends[i]);
-    }
-    std::sort(ends, ends + edgeCount_);
-    std::size_t live = 0, gone = 0;
-    maxActive_ = 0;
-    for (std::size_t i = 0; i < edgeCount_; ++i) {
-        const int32_t row = int32_t(floorDiv(e[sorted_[i]].y0, 256));
-        while (gone < edgeCount_ && ends[gone] <= row) {
-            ++gone;
-            --live;
+    maxActive_ = edgeCount_;
+    if (edgeCount_ > 1024) {
+        int32_t *ends = static_cast<int32_t *>(std::malloc(edgeCount_ * sizeof(int32_t)));
+        if (ends == nullptr) {
+            std::free(sorted);
+            return false;
         }
-        ++live;
-        maxActive_ = std::max(maxActive_, live);
+        for (std::size_t i = 0; i < edgeCount_; ++i)
+            ends[i] = int32_t(ceilDiv(e[i].y1, 256));
+        std::sort(ends, ends + edgeCount_);
+        std::size_t live = 0, gone = 0;
+        maxActive_ = 0;
+        for (std::size_t i = 0; i < edgeCount_; ++i) {
+            const int32_t row = int32_t(floorDiv(e[sorted[i]].y0, 256));
+            for (; gone < edgeCount_ && ends[gone] <= row; ++gone)
+                --live;
+            maxActive_ = std::max(maxActive_, ++live);
+        }
+        std::free(ends);
     }
-    std::free(ends);
 
-    const std::size_t pieces = 3 * maxActive_, cells = std::size_t(width_) + 1;
-    if (!allocate(active_, maxActive_) || !allocate(pieces_, pieces) || !allocate(items_, pieces) ||
-        !allocate(order_, pieces) || !allocate(runs_, pieces) || !allocate(ys_, 2 * pieces) ||
-        !allocate(cells_, cells, true) || !allocate(touched_, cells) || !allocate(crowded_, cells) ||
-        !allocate(coverage_, cells) || !allocate(exactCover_, cells, true) || !allocate(exactArea_, cells, true))
+    // One block for everything the pass uses, cleared.
+    const std::size_t pieces = 3 * maxActive_;
+    Layout layout;
+    const std::size_t atSorted = layout.add<uint32_t>(edgeCount_), atActive = layout.add<ActiveEdge>(maxActive_);
+    const std::size_t atPieces = layout.add<Piece>(pieces), atItems = layout.add<StripItem>(pieces);
+    const std::size_t atOrder = layout.add<uint32_t>(pieces), atRuns = layout.add<Run>(pieces);
+    const std::size_t atYs = layout.add<int64_t>(2 * pieces), atCells = layout.add<Cell>(cells);
+    const std::size_t atTouched = layout.add<int32_t>(cells), atCrowded = layout.add<int32_t>(cells);
+    const std::size_t atCoverage = layout.add<Uint8>(cells), atCover = layout.add<int64_t>(cells);
+    const std::size_t atArea = layout.add<int64_t>(cells);
+    block_ = layout.overflow ? nullptr : static_cast<unsigned char *>(std::malloc(layout.size));
+    if (block_ == nullptr) {
+        std::free(sorted);
         return false;
+    }
+    sorted_ = layout.at<uint32_t>(block_, atSorted);
+    active_ = layout.at<ActiveEdge>(block_, atActive);
+    pieces_ = layout.at<Piece>(block_, atPieces);
+    items_ = layout.at<StripItem>(block_, atItems);
+    order_ = layout.at<uint32_t>(block_, atOrder);
+    runs_ = layout.at<Run>(block_, atRuns);
+    ys_ = layout.at<int64_t>(block_, atYs);
+    cells_ = layout.at<Cell>(block_, atCells);
+    touched_ = layout.at<int32_t>(block_, atTouched);
+    crowded_ = layout.at<int32_t>(block_, atCrowded);
+    coverage_ = layout.at<Uint8>(block_, atCoverage);
+    exactCover_ = layout.at<int64_t>(block_, atCover);
+    exactArea_ = layout.at<int64_t>(block_, atArea);
+    // Only the sums start from zero; the rest is written before it is read.
+    std::memset(static_cast<void *>(cells_), 0, cells * sizeof(Cell));
+    std::memset(exactCover_, 0, cells * sizeof(int64_t));
+    std::memset(exactArea_, 0, cells * sizeof(int64_t));
+    std::memcpy(sorted_, sorted, edgeCount_ * sizeof(uint32_t));
+    std::free(sorted);
     firstRow_ = std::max(top, int32_t(0));
     lastRow_ = std::min(bottom - 1, height_ - 1);
     return true;
@@ -234,42 +331,56 @@ bool Rasterizer::activate(int32_t row, std::size_t &next)
     const int32_t rowTop = row * 256, rowBottom = rowTop + 256;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < activeCount_; ++i)
-        if (e[active_[i]].y1 > rowTop)
+        if (e[active_[i].index].y1 > rowTop)
             active_[kept++] = active_[i];
     activeCount_ = kept;
     while (next < edgeCount_ && e[sorted_[next]].y0 < rowBottom) {
         const uint32_t k = sorted_[next++];
-        if (e[k].y1 > rowTop)
-            active_[activeCount_++] = k;
+        if (e[k].y1 > rowTop) {
+            ActiveEdge &a = active_[activeCount_++];
+            a.index = k;
+            a.start();
+        }
     }
     return activeCount_ > 0;
 }
 
-void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
+// Calls f(row) for each row of the pass that edges meet, top to bottom,
+// with the active edges taken on; rows that none meets are skipped over.
+template <class F>
+void Rasterizer::forEachRow(F f)
 {
     const Edge *e = list_->edges();
     std::size_t next = 0;
     activeCount_ = 0;
     for (int32_t row = firstRow_; row <= lastRow_; ++row) {
-        if (!activate(row, next)) {
-            if (next >= edgeCount_)
-                break;
-            const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
-            if (start > row)
-                row = start - 1;
+        if (activate(row, next)) {
+            f(row);
             continue;
         }
-        pieceCount_ = touchedCount_ = crowdedCount_ = 0;
-        for (std::size_t i = 0; i < activeCount_; ++i)
-            addPiece(e[active_[i]], row * 256);
-        emitRow(rule, row, sink);
-        for (std::size_t i = 0; i < touchedCount_; ++i)
-            std::memset(&cells_[touched_[i]], 0, sizeof(Cell));
+        if (next >= edgeCount_)
+            break;
+        const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
+        if (start > row)
+            row = start - 1;
     }
 }
 
-void Rasterizer::addPiece(const Edge &e, int32_t rowTop)
+void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
 {
+    forEachRow([&](int32_t row) {
+        pieceCount_ = touchedCount_ = crowdedCount_ = 0;
+        for (std::size_t i = 0; i < activeCount_; ++i)
+            addPiece(active_[i], row * 256);
+        emitRow(rule, row, sink);
+        for (std::size_t i = 0; i < touchedCount_; ++i)
+            std::memset(&cells_[touched_[i] - cellBase_], 0, sizeof(Cell));
+    });
+}
+
+void Rasterizer::addPiece(ActiveEdge &ae, int32_t rowTop)
+{
+    const Edge &e = list_->edges()[ae.index];
     if (e.dir == 0) {
         // A level edge: only its cells, to join the runs on its two sides.
         const int64_t hi = int64_t(width_) * kS;
@@ -289,7 +400,11 @@ void Rasterizer::addPiece(const Edge &e, int32_t rowTop)
     const int32_t ya = std::max(e.y0, rowTop), yb = std::min(e.y1, rowTop + 256);
     if (ya >= yb)
         return;
-    clipPiece(edgeX(e, ya), int64_t(ya - rowTop) * 256, edgeX(e, yb), int64_t(yb - rowTop) * 256, e.dir);
+    // Vertical edges (the sides of boxes) need no stepping.
+    const bool vertical = e.x0 == e.x1;
+    const int64_t xa = ya == e.y0 || vertical ? int64_t(e.x0) * 256 : ae.x(e, ya);
+    const int64_t xb = yb == e.y1 || vertical ? int64_t(e.x1) * 256 : ae.x(e, yb);
+    clipPiece(xa, int64_t(ya - rowTop) * 256, xb, int64_t(yb - rowTop) * 256, e.dir);
 }
 
 // The piece within the clip rectangle's columns: what lies right of them
@@ -300,6 +415,16 @@ void Rasterizer::clipPiece(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int32
     const int64_t hi = int64_t(width_) * kS;
     if (xa >= hi && xb >= hi)
         return;
+    if (xa >= 0 && xb >= 0 && xa <= hi && xb <= hi) {
+        Piece &p = pieces_[pieceCount_++];
+        p.xa = xa;
+        p.xb = xb;
+        p.ya = int32_t(ya);
+        p.yb = int32_t(yb);
+        p.dir = dir;
+        walkPiece(p);
+        return;
+    }
     int64_t xs[4] = {xa, 0, 0, xb}, ys[4] = {ya, 0, 0, yb};
     int points = 1;
     const int64_t sides[2] = {xa < xb ? 0 : hi, xa < xb ? hi : 0};
@@ -336,22 +461,37 @@ void Rasterizer::walkPiece(Piece &p)
     walkCells(p.xa, p.ya, p.xb, p.yb, [&](int32_t c, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
         if (y1 == y2)
             return;
-        Cell &cell = cells_[c];
+        Cell &cell = cells_[c - cellBase_];
         const int64_t left = int64_t(c) << 16;
         cell.cover += dir * (y2 - y1);
         cell.area += dir * (y2 - y1) * ((x1 - left) + (x2 - left));
-        touch(c);
-        addEnd(cell, uint64_t(x1) << 17 | uint64_t(y1), c);
-        addEnd(cell, uint64_t(x2) << 17 | uint64_t(y2), c);
+        // The low bit: whether the outline arrives at the point (1) or
+        // leaves it (0), the upper end being where a downward piece leaves.
+        const uint64_t arrives = dir > 0 ? 0 : 1;
+        const uint64_t k1 = uint64_t(x1) << 18 | uint64_t(y1) << 1 | arrives;
+        const uint64_t k2 = uint64_t(x2) << 18 | uint64_t(y2) << 1 | (arrives ^ 1);
+        if (!cell.touched) {
+            // The first piece in the cell: its two ends, nothing to pair.
+            cell.touched = true;
+            touched_[touchedCount_++] = c;
+            cell.ends[0] = k1;
+            cell.ends[1] = k2;
+            cell.endCount = 2;
+            return;
+        }
+        addEnd(cell, k1, c);
+        addEnd(cell, k2, c);
     });
 }
 
-// Piece ends shared by two pieces of a cell join them into one passage;
-// a cell left with more than two unshared ends has two passages or more.
+// A piece that arrives at a point where another leaves joins it into one
+// passage; a cell left with more than two unshared ends has two passages
+// or more (two pieces along one line the same way share no end: their
+// windings add up).
 void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
 {
     for (uint8_t i = 0; i < c.endCount; ++i)
-        if (c.ends[i] == key) {
+        if (c.ends[i] == (key ^ 1)) {
             c.ends[i] = c.ends[--c.endCount];
             return;
         }
@@ -367,7 +507,7 @@ void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
 
 void Rasterizer::touch(int32_t x)
 {
-    Cell &c = cells_[x];
+    Cell &c = cells_[x - cellBase_];
     if (!c.touched) {
         c.touched = true;
         touched_[touchedCount_++] = x;
@@ -380,7 +520,7 @@ void Rasterizer::findExactRuns()
 {
     runCount_ = 0;
     for (std::size_t i = 0; i < touchedCount_; ++i) {
-        Cell &c = cells_[touched_[i]];
+        Cell &c = cells_[touched_[i] - cellBase_];
         if (c.endCount > 2 && !c.crowded) {
             c.crowded = true;
             crowded_[crowdedCount_++] = touched_[i];
@@ -411,14 +551,14 @@ void Rasterizer::findExactRuns()
 
 void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
 {
-    std::sort(touched_, touched_ + touchedCount_);
+    sortCells(touched_, touchedCount_);
     findExactRuns();
     const int y = clipY_ + row;
     int64_t running = 0;  // covers so far: S times the winding between cells
     int32_t x = 0, cellsFrom = 0;
     auto flush = [&]() {
         if (x > cellsFrom)
-            sink.cells(clipX_ + cellsFrom, y, x - cellsFrom, coverage_ + cellsFrom);
+            sink.cells(clipX_ + cellsFrom, y, x - cellsFrom, coverage_ + (cellsFrom - cellBase_));
     };
     auto gap = [&](int32_t to) {
         if (to > x) {
@@ -438,10 +578,10 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
             gap(run.c0);
             int64_t plain = 0;
             for (; i < touchedCount_ && touched_[i] <= run.c1; ++i)
-                plain += cells_[touched_[i]].cover;
+                plain += cells_[touched_[i] - cellBase_].cover;
             const int32_t end = std::min(run.c1, width_ - 1);
             exactRun(rule, run.first, run.last, floorDiv(running + kS / 2, kS), run.c0, end);
-            sink.cells(clipX_ + run.c0, y, end - run.c0 + 1, coverage_ + run.c0);
+            sink.cells(clipX_ + run.c0, y, end - run.c0 + 1, coverage_ + (run.c0 - cellBase_));
             running += plain;
             x = cellsFrom = run.c1 + 1;
             continue;
@@ -450,8 +590,8 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
             flush();
             gap(c);
         }
-        const Cell &cell = cells_[c];
-        coverage_[c] = ruleCoverage(rule, 2 * kS * (running + cell.cover) - cell.area);
+        const Cell &cell = cells_[c - cellBase_];
+        coverage_[c - cellBase_] = ruleCoverage(rule, 2 * kS * (running + cell.cover) - cell.area);
         running += cell.cover;
         x = c + 1;
         ++i;
@@ -476,11 +616,11 @@ void Rasterizer::exactRun(FillRule rule, std::size_t first, std::size_t last, in
         exactStrip(rule, first, last, ys_[i], ys_[i + 1], winding);
     int64_t cover = insideOf(rule, winding) ? kS : 0;
     for (int32_t c = c0; c <= c1; ++c) {
-        int64_t v2 = 2 * kS * (cover + exactCover_[c]) - exactArea_[c];
+        int64_t v2 = 2 * kS * (cover + exactCover_[c - cellBase_]) - exactArea_[c - cellBase_];
         v2 = std::min(std::max(v2, int64_t(0)), kFull2);
-        coverage_[c] = Uint8((uint64_t(v2) * 255 + uint64_t(kFull2) / 2) / uint64_t(kFull2));
-        cover += exactCover_[c];
-        exactCover_[c] = exactArea_[c] = 0;
+        coverage_[c - cellBase_] = Uint8((uint64_t(v2) * 255 + uint64_t(kFull2) / 2) / uint64_t(kFull2));
+        cover += exactCover_[c - cellBase_];
+        exactCover_[c - cellBase_] = exactArea_[c - cellBase_] = 0;
     }
 }
 
@@ -541,8 +681,8 @@ void Rasterizer::exactStrip(FillRule rule, std::size_t first, std::size_t last, 
             walkCells(items_[k].xt, s, items_[k].xb, e,
                       [&](int32_t c, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
                           const int64_t left = int64_t(c) << 16;
-                          exactCover_[c] += sign * (y2 - y1);
-                          exactArea_[c] += sign * (y2 - y1) * ((x1 - left) + (x2 - left));
+                          exactCover_[c - cellBase_] += sign * (y2 - y1);
+                          exactArea_[c - cellBase_] += sign * (y2 - y1) * ((x1 - left) + (x2 - left));
                       });
         }
         s = e;
@@ -552,23 +692,13 @@ void Rasterizer::exactStrip(FillRule rule, std::size_t first, std::size_t last, 
 void Rasterizer::runCentres(FillRule rule, CoverageSink &sink)
 {
     const Edge *e = list_->edges();
-    std::size_t next = 0;
-    activeCount_ = 0;
-    for (int32_t row = firstRow_; row <= lastRow_; ++row) {
-        if (!activate(row, next)) {
-            if (next >= edgeCount_)
-                break;
-            const int32_t start = int32_t(floorDiv(e[sorted_[next]].y0, 256));
-            if (start > row)
-                row = start - 1;
-            continue;
-        }
+    forEachRow([&](int32_t row) {
         // Each edge crossing the centre line: the first pixel whose centre
         // lies on or right of it, ceil((x - 128) / 256) in 1/256 px.
         const int64_t yc = int64_t(row) * 256 + 128;
         std::size_t n = 0;
         for (std::size_t i = 0; i < activeCount_; ++i) {
-            const Edge &g = e[active_[i]];
+            const Edge &g = e[active_[i].index];
             if (g.y0 > yc || yc >= g.y1)
                 continue;
             const int64_t dy = int64_t(g.y1) - g.y0;
@@ -593,7 +723,7 @@ void Rasterizer::runCentres(FillRule rule, CoverageSink &sink)
         }
         if (open >= 0 && open < width_)
             sink.span(clipX_ + int(open), clipY_ + row, int(width_ - open), 255);
-    }
+    });
 }
 
 } // namespace pelgra::vector

@@ -68,12 +68,15 @@ public:
 
     struct Cell;
     struct Piece;
+    struct ActiveEdge;
 
 private:
+    template <class F>
+    void forEachRow(F f);
     void runAntialiased(FillRule rule, CoverageSink &sink);
     void runCentres(FillRule rule, CoverageSink &sink);
     bool activate(int32_t row, std::size_t &next);
-    void addPiece(const Edge &e, int32_t rowTop);
+    void addPiece(ActiveEdge &edge, int32_t rowTop);
     void clipPiece(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int32_t dir);
     void walkPiece(Piece &p);
     void addEnd(Cell &c, uint64_t key, int32_t x);
@@ -89,9 +92,11 @@ private:
     int32_t firstRow_ = 0, lastRow_ = -1;
 
     std::size_t edgeCount_ = 0;
-    uint32_t *sorted_ = nullptr;  // edge indices by top
-    uint32_t *active_ = nullptr;
+    unsigned char *block_ = nullptr;  // every array below
+    uint32_t *sorted_ = nullptr;      // edge indices by top
+    ActiveEdge *active_ = nullptr;
     std::size_t activeCount_ = 0, maxActive_ = 0;
+    int32_t cellBase_ = 0;  // the first column the edges reach: cells_[0]
 
     Piece *pieces_ = nullptr;
     std::size_t pieceCount_ = 0;

@@ -130,11 +130,15 @@ void polygonShape(B &b, const double *xy, int n)
     b.close();
 }
 
-// A builder straight into an edge list.
+// A builder straight into an edge list (also of a path's commands: see
+// replayCommands).
 struct EdgeBuilder {
     EdgeList &edges;
     void move(double x, double y) { edges.moveTo(x, y); }
     void line(double x, double y) { edges.lineTo(x, y); }
+    void quad(double cx, double cy, double x, double y) { edges.quadTo(cx, cy, x, y); }
+    void cubic(double ax, double ay, double bx, double by, double x, double y) { edges.cubicTo(ax, ay, bx, by, x, y); }
+    bool failed() const { return edges.failed(); }
     void arc(const Arc &a, bool start)
     {
         if (start)

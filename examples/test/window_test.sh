@@ -1,14 +1,47 @@
 #!/bin/sh
 # SPDX-License-Identifier: Zlib
-# Runs the demo's window for a fixed number of frames on the current X
-# display, captures the window with xwd while it holds its last frame, and
-# compares the capture with the demo's own render of that frame.
-#   window_test.sh DEMO WINDOW_CHECK OUTPUT_DIR
+# Runs the demo's window for a fixed number of frames on a virtual X server
+# of its own, captures the window with xwd while it holds its last frame,
+# and compares the capture with the demo's own render of that frame.
+#   window_test.sh XVFB DEMO WINDOW_CHECK OUTPUT_DIR
 set -eu
-demo=$1
-check=$2
-out=$3
+xvfb=$1
+demo=$2
+check=$3
+out=$4
 frames=90
+
+# The server picks a free display itself and writes its number once it
+# takes connections (-displayfd), so runs beside other X servers never race
+# for a display number.
+displayfile="$out/xvfb-display"
+rm -f "$displayfile"
+"$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" 2>"$out/xvfb.log" &
+xpid=$!
+pid=""
+trap 'kill $pid "$xpid" 2>/dev/null || true' EXIT
+waited=0
+while [ ! -s "$displayfile" ]; do
+  if ! kill -0 "$xpid" 2>/dev/null || [ "$waited" -ge 300 ]; then
+    echo "window_test: the virtual X server did not start (see $out/xvfb.log)" >&2
+    exit 1
+  fi
+  sleep 0.1
+  waited=$((waited + 1))
+done
+DISPLAY=":$(head -n 1 "$displayfile")"
+export DISPLAY
+# On a loaded machine the first connections can still be refused just after
+# the number is written: wait until the server answers one.
+waited=0
+until xwd -root -silent -out /dev/null 2>/dev/null; do
+  if ! kill -0 "$xpid" 2>/dev/null || [ "$waited" -ge 300 ]; then
+    echo "window_test: the virtual X server takes no connections (see $out/xvfb.log)" >&2
+    exit 1
+  fi
+  sleep 0.1
+  waited=$((waited + 1))
+done
 
 render="$out/window-render.png"
 capture="$out/window.xwd"
@@ -17,7 +50,6 @@ rm -f "$render" "$capture" "$shot" "$shot.diff.png"
 
 "$demo" --no-gallery --frames "$frames" --snapshot "$render" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 # The render appears (renamed into place) once the last frame is on screen.
 waited=0
@@ -41,7 +73,7 @@ xwd -silent -name "Pelgra demo" -out "$capture"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
-trap - EXIT
+pid=""
 if [ "$status" -ne 0 ]; then
   echo "window_test: the demo exited with status $status" >&2
   exit 1

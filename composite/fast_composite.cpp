@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: Zlib
+// The rows of the compositor (fast_p.h): the references, the scalar
+// kernels, and the choice of rows for a colour or a mode on a format.
+#include <cstring>
+
+#include "composite/composite_p.h"
+#include "core/memory_p.h"
+
+namespace pelgra::composite {
+namespace {
+
+// round(x / 255) for x of 0..65025 (see simd_p.h).
+inline uint32_t div255(uint32_t x)
+{
+    const uint32_t t = x + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The same on the four bytes of a 32-bit pixel, two at a time in the
+// 16-bit halves of a word (each half stays below 2^16, so none carries into
+// the other), the bytes in keep put back from the target.
+inline uint32_t over32(uint32_t d, uint32_t s, uint32_t a, uint32_t keep)
+{
+    const uint32_t ia = 255 - a;
+    uint32_t lo = (d & 0x00FF00FFu) * ia + (s & 0x00FF00FFu) * a + 0x00800080u;
+    uint32_t hi = ((d >> 8) & 0x00FF00FFu) * ia + ((s >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    lo = ((lo + ((lo >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    hi = (hi + ((hi >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return ((lo | hi) & ~keep) | (d & keep);
+}
+
+// round(N / D) of the destination-alpha rule, with D > 0 and N < 2^24
+// (see simd_p.h): a float estimate, then the exact remainder.
+inline uint32_t divRound(uint32_t n, uint32_t d)
+{
+    float q = float(int(float(n) / float(d) + 0.5f));
+    const float r = float(n) - q * float(d);
+    if (2 * r >= float(d))
+        q += 1;
+    else if (2 * r < -float(d))
+        q -= 1;
+    return uint32_t(q);
+}
+
+// Whole-byte colour channels at distinct bytes of a 32-bit pixel (alpha
+// too, when there is one): the channels the byte kernels work on.
+bool byteChannels(const Format &f)
+{
+    if (f.bytesPerPixel() != 4 || f.paletted())
+        return false;
+    uint32_t seen = 0;
+    for (int n = 0; n < 4; ++n) {
+        const Channel &c = f.channel(n);
+        if (n == 3 && c.max == 0)
+            break;
+        if (c.max != 255 || c.drop != 0 || c.shift % 8 != 0 || (seen & c.mask) != 0)
+            return false;
+        seen |= c.mask;
+    }
+    return true;
+}
+
+// The colour's bytes where the target keeps its channels.
+uint32_t colorInPixel(const Format &f, Uint32 rgba)
+{
+    uint32_t v = 0;
+    for (int n = 0; n < 3; ++n)
+        v |= ((rgba >> (24 - 8 * n)) & 0xFF) << f.channel(n).shift;
+    return v;
+}
+
+// The formats a table may serve for a target: its own classes, or none
+// (so that only the reference serves) when the kernels' condition fails.
+Formats formatsWhen(bool ok, const Format &f) { return ok ? formatsOf(f.sdl()) : Formats::None; }
+
+} // namespace
+
+Uint32 writtenBits(const Format &f)
+{
+    if (f.paletted())
+        return 0xFF;
+    Uint32 bits = 0;
+    for (int n = 0; n < 4; ++n) {
+        const Channel &c = f.channel(n);
+        bits |= c.mask & ~(((Uint32(1) << c.drop) - 1) << c.shift);
+    }
+    return bits;
+}
+
+// ---- References ---------------------------------------------------------------
+
+void solid_span_ref(uint8_t *p, int32_t n, const SolidSource &s)
+{
+    for (int32_t i = 0; i < n; ++i, p += s.bpp)
+        compositePixel(*s.format, s.map, Blend(s.blend), p, s.rgba, 255);
+}
+
+void solid_cells_ref(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
+{
+    for (int32_t i = 0; i < n; ++i, p += s.bpp)
+        compositePixel(*s.format, s.map, Blend(s.blend), p, s.rgba, cov[i]);
+}
+
+void image_span_ref(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
+{
+    for (int32_t i = 0; i < n; ++i, p += t.bpp)
+        compositePixel(*t.format, t.map, Blend(t.blend), p, src[i], 255);
+}
+
+void blit_argb_ref(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    uint32_t colors[256];
+    while (n > 0) {
+        const int32_t k = n < 256 ? n : 256;
+        for (int32_t i = 0; i < k; ++i) {
+            const uint32_t v = load32(src + 4 * i);
+            colors[i] = v << 8 | v >> 24;
+        }
+        image_span_ref(p, k, colors, t);
+        src += 4 * k;
+        p += 4 * k;
+        n -= k;
+    }
+}
+
+// ---- Scalar kernels -------------------------------------------------------------
+
+void blit_argb_rest(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    for (int32_t i = 0; i < n; ++i, src += 4, p += 4) {
+        const uint32_t v = load32(src), c = v << 8 | v >> 24;
+        image_over_32(p, 1, &c, t);
+    }
+}
+
+void solid_store_8(uint8_t *p, int32_t n, const SolidSource &s) { std::memset(p, int(s.value & 0xFF), std::size_t(n)); }
+
+void solid_store_16(uint8_t *p, int32_t n, const SolidSource &s)
+{
+    const uint16_t keep = uint16_t(s.keep), value = uint16_t(s.value);
+    for (; n > 0; --n, p += 2)
+        store16(p, uint16_t((load16(p) & keep) | value));
+}
+
+void solid_store_24(uint8_t *p, int32_t n, const SolidSource &s)
+{
+    uint8_t keep[3], value[3];
+    for (int i = 0; i < 3; ++i) {
+        keep[i] = uint8_t(s.keep >> (8 * i));
+        value[i] = uint8_t(s.value >> (8 * i));
+    }
+    for (; n > 0; --n, p += 3)
+        for (int i = 0; i < 3; ++i)
+            p[i] = uint8_t((p[i] & keep[i]) | value[i]);
+}
+
+void solid_store_32(uint8_t *p, int32_t n, const SolidSource &s)
+{
+    if (s.keep == 0) {
+        for (; n > 0; --n, p += 4)
+            store32(p, s.value);
+        return;
+    }
+    for (; n > 0; --n, p += 4)
+        store32(p, (load32(p) & s.keep) | s.value);
+}
+
+void solid_over_32(uint8_t *p, int32_t n, const SolidSource &s)
+{
+    for (; n > 0; --n, p += 4)
+        store32(p, over32(load32(p), s.color, s.alpha, s.keep));
+}
+
+// w = alpha * coverage: round((d (65025 - w) + s w) / 65025) per byte, the
+// rule's ratio for 8-bit channels with its common factor 255 taken out.
+void solid_cells_over_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
+{
+    if (s.alpha == 255) {
+        // w = 255 c: the coverage is the alpha of the 8-bit rule.
+        for (int32_t i = 0; i < n; ++i, p += 4)
+            if (cov[i] != 0)
+                store32(p, over32(load32(p), s.color, cov[i], s.keep));
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i, p += 4) {
+        const uint32_t c = cov[i];
+        if (c == 0)
+            continue;
+        const uint32_t w = s.alpha * c, iw = 65025 - w, d = load32(p);
+        uint32_t out = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+            out |= ((((d >> sh) & 0xFF) * iw + ((s.color >> sh) & 0xFF) * w + 32512) / 65025) << sh;
+        store32(p, (out & ~s.keep) | (d & s.keep));
+    }
+}
+
+void image_over_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
+{
+    for (int32_t i = 0; i < n; ++i, p += 4) {
+        const uint32_t c = src[i], a = c & 0xFF;
+        if (a == 0)
+            continue;
+        const uint32_t s = (c >> 24) << t.shift[0] | ((c >> 16) & 0xFF) << t.shift[1] | ((c >> 8) & 0xFF) << t.shift[2];
+        store32(p, over32(load32(p), s, a, t.keep));
+    }
+}
+
+void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
+{
+    const int as = t.shift[3];
+    for (int32_t i = 0; i < n; ++i, p += 4) {
+        const uint32_t c = src[i], a = c & 0xFF;
+        if (a == 0)
+            continue;
+        const uint32_t d = load32(p), ad = (d >> as) & 0xFF, da = ad * (255 - a);
+        const uint32_t den = 255 * a + da;
+        uint32_t out = div255(den) << as;
+        for (int k = 0; k < 3; ++k)
+            out |= divRound(255 * a * ((c >> (24 - 8 * k)) & 0xFF) + da * ((d >> t.shift[k]) & 0xFF), den) << t.shift[k];
+        store32(p, (out & ~t.keep) | (d & t.keep));
+    }
+}
+
+// ---- Rows for a colour, a mode, a format ------------------------------------------
+
+SolidRow::SolidRow(const Format &dst, Uint32 rgba, Blend blend)
+    : f_(dst), map_(dst.sdl()), rgba_(rgba), blend_(blend),
+      inert_(blend != Blend::Source && (rgba & 0xFF) == 0)
+{
+    src_.format = &f_;
+    src_.map = &map_;
+    src_.rgba = rgba;
+    src_.blend = uint8_t(blend);
+    src_.alpha = rgba & 0xFF;
+    src_.bpp = dst.bytesPerPixel();
+    if (inert_)
+        return;
+    const PathLevel level = activePathLevel();
+    const bool over = blend == Blend::Over;
+    const bool bytes = over && byteChannels(f_) && !f_.hasAlpha();
+    src_.keep = ~writtenBits(f_);
+    src_.color = bytes ? colorInPixel(f_, rgba) : 0;
+    if ((over && src_.alpha == 255) || blend == Blend::Source) {
+        // Every covered pixel becomes the composite of the colour over any
+        // pixel (0, say) in the bits compositing writes.
+        uint8_t probe[4] = {0, 0, 0, 0};
+        compositePixel(f_, &map_, blend, probe, rgba, 255);
+        src_.value = f_.load(probe) & ~src_.keep;
+        full_ = choosePath(kSolidStorePaths, formatsOf(f_.sdl()), level);
+    } else {
+        full_ = choosePath(kSolidOverPaths, formatsWhen(bytes, f_), level);
+    }
+    if (src_.alpha == 255)
+        cells_ = choosePath(kSolidCellOpaquePaths, formatsWhen(bytes, f_), level);
+    else
+        cells_ = choosePath(kSolidCellPaths, formatsWhen(bytes, f_), level);
+}
+
+void SolidRow::span(Uint8 *p, int n, Uint8 cov)
+{
+    if (cov == 0 || inert_ || n <= 0)
+        return;
+    if (cov == 255) {
+        full_(p, n, src_);
+        return;
+    }
+    const int bpp = f_.bytesPerPixel();
+    for (int i = 0; i < n; ++i, p += bpp)
+        compositePixel(f_, &map_, blend_, p, rgba_, cov);
+}
+
+ImageRow::ImageRow(const Format &dst, Blend blend) : f_(dst), map_(dst.sdl()), blend_(blend)
+{
+    target_.format = &f_;
+    target_.map = &map_;
+    target_.blend = uint8_t(blend);
+    target_.bpp = dst.bytesPerPixel();
+    target_.keep = ~writtenBits(f_);
+    for (int n = 0; n < 4; ++n)
+        target_.shift[n] = f_.channel(n).max != 0 ? f_.channel(n).shift : 32;
+    if (blend != Blend::Over || !byteChannels(f_))
+        return;
+    const PathLevel level = activePathLevel();
+    const Formats formats = formatsOf(f_.sdl());
+    const bool argb = target_.shift[0] == 16 && target_.shift[1] == 8 && target_.shift[2] == 0;
+    if (f_.hasAlpha() && argb && target_.shift[3] == 24)
+        full_ = choosePath(kImageOverArgbAlphaPaths, formats, level);
+    else if (f_.hasAlpha())
+        full_ = choosePath(kImageOverAlphaPaths, formats, level);
+    else if (argb)
+        full_ = choosePath(kImageOverArgbPaths, formats, level);
+    else
+        full_ = choosePath(kImageOverPaths, formats, level);
+}
+
+void ImageRow::span(Uint8 *p, int n, const Uint32 *src, Uint8 cov)
+{
+    if (cov == 0 || n <= 0)
+        return;
+    if (cov == 255) {
+        full_(p, n, src, target_);
+        return;
+    }
+    const int bpp = f_.bytesPerPixel();
+    for (int i = 0; i < n; ++i, p += bpp)
+        compositePixel(f_, &map_, blend_, p, src[i], cov);
+}
+
+void ImageRow::cover(Uint8 *p, int n, const Uint32 *src, const Uint8 *cov)
+{
+    const int bpp = f_.bytesPerPixel();
+    for (int i = 0; i < n; ++i, p += bpp)
+        compositePixel(f_, &map_, blend_, p, src[i], cov[i]);
+}
+
+} // namespace pelgra::composite

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: Zlib
+// AVX2 kernels of the compositor: eight pixels a step, the rest to the
+// scalar kernels. The rule in 16-bit lanes is the one simd_p.h states;
+// unpacking and packing work within 128-bit halves, which keeps every
+// pixel in its place.
+#include "composite/simd_p.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace pelgra::composite {
+namespace {
+
+inline __m256i load(const void *p) { return _mm256_loadu_si256(static_cast<const __m256i *>(p)); }
+inline void store(void *p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i *>(p), v); }
+
+// round(x / 255) of 16-bit lanes holding x of 0..65025.
+inline __m256i div255(__m256i x)
+{
+    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// The bytes of keep from d, the others from v.
+inline __m256i merge(__m256i d, __m256i v, __m256i keep)
+{
+    return _mm256_or_si256(_mm256_and_si256(d, keep), _mm256_andnot_si256(keep, v));
+}
+
+} // namespace
+
+void solid_store_32_avx2(uint8_t *p, int32_t n, const SolidSource &s)
+{
+    const __m256i v = _mm256_set1_epi32(int(s.value)), k = _mm256_set1_epi32(int(s.keep));
+    if (s.keep == 0)
+        for (; n >= 8; n -= 8, p += 32)
+            store(p, v);
+    else
+        for (; n >= 8; n -= 8, p += 32)
+            store(p, _mm256_or_si256(_mm256_and_si256(load(p), k), v));
+    if (n > 0)
+        solid_store_32(p, n, s);
+}
+
+void solid_over_32_avx2(uint8_t *p, int32_t n, const SolidSource &s)
+{
+    const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi32(int(s.keep));
+    const __m256i ia = _mm256_set1_epi16(short(255 - s.alpha));
+    // s * a for each byte, in every pixel's lanes.
+    const __m256i sa = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(int(s.color)), zero),
+                                       _mm256_set1_epi16(short(s.alpha)));
+    for (; n >= 8; n -= 8, p += 32) {
+        const __m256i d = load(p);
+        const __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), sa));
+        const __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), sa));
+        store(p, merge(d, _mm256_packus_epi16(lo, hi), k));
+    }
+    if (n > 0)
+        solid_over_32(p, n, s);
+}
+
+void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
+{
+    const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi32(int(s.keep)), full = _mm256_set1_epi16(255);
+    const __m256i color = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(s.color)), zero);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8, p += 32) {
+        uint32_t a4, b4;
+        std::memcpy(&a4, cov + i, 4);
+        std::memcpy(&b4, cov + i + 4, 4);
+        if ((a4 | b4) == 0)
+            continue;
+        // Pixels 0, 1, 4, 5 unpack low and 2, 3, 6, 7 high: the coverages
+        // of 0..3 go to the low half, 4..7 to the high one, each filling
+        // the four lanes of its pixel.
+        const __m128i z = _mm_setzero_si128();
+        const __m256i c = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a4)), z)),
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(b4)), z), 1);
+        const __m256i t = _mm256_unpacklo_epi16(c, c);
+        const __m256i clo = _mm256_unpacklo_epi32(t, t), chi = _mm256_unpackhi_epi32(t, t);
+        const __m256i d = load(p);
+        const __m256i lo = div255(_mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, clo)), _mm256_mullo_epi16(color, clo)));
+        const __m256i hi = div255(_mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, chi)), _mm256_mullo_epi16(color, chi)));
+        store(p, merge(d, _mm256_packus_epi16(lo, hi), k));
+    }
+    if (i < n)
+        solid_cells_over_32(p, n - i, cov + i, s);
+}
+
+// 8 pixels of colours in X R G B order (the X byte ignored) with alphas
+// a32 (0..255, one a 32-bit lane) over the target pixels d.
+inline __m256i overArgb(__m256i d, __m256i rgb, __m256i a32, __m256i keep)
+{
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    // Each alpha fills the four lanes of its pixel.
+    __m256i alo = _mm256_unpacklo_epi32(a32, a32), ahi = _mm256_unpackhi_epi32(a32, a32);
+    alo = _mm256_or_si256(alo, _mm256_slli_epi32(alo, 16));
+    ahi = _mm256_or_si256(ahi, _mm256_slli_epi32(ahi, 16));
+    const __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alo)),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(rgb, zero), alo)));
+    const __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)),
+                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(rgb, zero), ahi)));
+    return merge(d, _mm256_packus_epi16(lo, hi), keep);
+}
+
+void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
+{
+    const __m256i k = _mm256_set1_epi32(int(t.keep)), low = _mm256_set1_epi32(0xFF);
+    int32_t i = 0;
+    // 0xRRGGBBAA: the colour moves down a byte into X R G B order.
+    for (; i + 8 <= n; i += 8, p += 32) {
+        const __m256i c = load(src + i);
+        store(p, overArgb(load(p), _mm256_srli_epi32(c, 8), _mm256_and_si256(c, low), k));
+    }
+    if (i < n)
+        image_over_32(p, n - i, src + i, t);
+}
+
+void blit_argb_over_xrgb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    const __m256i k = _mm256_set1_epi32(int(t.keep));
+    int32_t i = 0;
+    // A R G B source pixels: the colour in place, the alpha on top.
+    for (; i + 8 <= n; i += 8, p += 32, src += 32) {
+        const __m256i c = load(src);
+        store(p, overArgb(load(p), c, _mm256_srli_epi32(c, 24), k));
+    }
+    if (i < n)
+        blit_argb_rest(src, p, n - i, t);
+}
+
+void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF), c255 = _mm256_set1_epi32(255), c128 = _mm256_set1_epi32(128);
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8, p += 32) {
+        const __m256i c = load(src + i), d = load(p);
+        const __m256i a = _mm256_and_si256(c, low), ad = _mm256_srli_epi32(d, 24);
+        // D = 255 a + ad (255 - a), alpha_r = round(D / 255).
+        const __m256i da = _mm256_mullo_epi32(ad, _mm256_sub_epi32(c255, a));
+        const __m256i den = _mm256_add_epi32(_mm256_mullo_epi32(a, c255), da);
+        const __m256i tr = _mm256_add_epi32(den, c128);
+        __m256i out = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(tr, _mm256_srli_epi32(tr, 8)), 8), 24);
+        // One reciprocal estimate serves the three channels: its error
+        // (12 bits, CPUs differ in the rest) keeps the quotient within 1.
+        const __m256 inv = _mm256_rcp_ps(_mm256_cvtepi32_ps(den));
+        const __m256i a255 = _mm256_mullo_epi32(a, c255);
+        for (int k = 0; k < 3; ++k) {
+            // Source channel k (red at 24) and the target's (red at 16).
+            const __m256i s = _mm256_and_si256(_mm256_srli_epi32(c, 24 - 8 * k), low);
+            const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, 16 - 8 * k), low);
+            const __m256i num = _mm256_add_epi32(_mm256_mullo_epi32(a255, s), _mm256_mullo_epi32(da, dc));
+            // An estimate within 1, then the exact remainder moves it onto
+            // round half up.
+            __m256i q = _mm256_cvttps_epi32(
+                _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(num), inv), _mm256_set1_ps(0.5f)));
+            const __m256i r2 = _mm256_slli_epi32(_mm256_sub_epi32(num, _mm256_mullo_epi32(q, den)), 1);
+            q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r2, _mm256_sub_epi32(den, _mm256_set1_epi32(1))));
+            q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_sub_epi32(zero, den), r2));
+            out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_and_si256(q, low), 16 - 8 * k));
+        }
+        // Transparent source pixels leave the target as it was.
+        const __m256i none = _mm256_cmpeq_epi32(a, zero);
+        out = _mm256_or_si256(_mm256_and_si256(none, d), _mm256_andnot_si256(none, out));
+        const __m256i k = _mm256_set1_epi32(int(t.keep));
+        store(p, merge(d, out, k));
+    }
+    if (i < n)
+        image_over_alpha_32(p, n - i, src + i, t);
+}
+
+} // namespace pelgra::composite
+
+#endif

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: Zlib
+// The compositor's fast rows against its reference (see
+// fastpath_harness.h): fills of every shape and paint, and blits of
+// sources of every format and alpha setting, on every format; and the two
+// integer identities the kernels rest on, for all their inputs.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "composite/composite_p.h"
+#include "fastpath_harness.h"
+#include "pelgra_vector.h"
+
+using namespace pgtest;
+
+namespace {
+
+// Alpha 255 and 0 half of the time, as opaque and clearing paints are
+// what the fast rows serve most.
+Uint32 paintColor(Rng &rng)
+{
+    const Uint32 rgb = rng.u32() & 0xFFFFFF00u;
+    switch (rng.range(0, 3)) {
+    case 0: return rgb | 0xFF;
+    case 1: return rgb | (rng.range(0, 1) == 0 ? 0 : 1);
+    default: return rgb | rng.u8();
+    }
+}
+
+int blendOf(Rng &rng)
+{
+    // OVER most, the others for the rows they fall back from.
+    const int pick = rng.range(0, 7);
+    return pick < 4 ? PELGRA_BLEND_OVER : pick - 3;
+}
+
+double near(Rng &rng, int size) { return rng.range(-3 * 64, (size + 3) * 64) / 64.0; }
+
+} // namespace
+
+TEST(FastPathComposite, Fills)
+{
+    runCases("vector fills", {70, 9}, [](Rng &rng, SDL_Surface *s) -> Draw {
+        pelgra_paint paint = pelgra_paint_color(paintColor(rng));
+        paint.blend = blendOf(rng);
+        paint.antialias = rng.range(0, 3) != 0;
+        const int shape = rng.range(0, 3);
+        const double x = near(rng, s->w), y = near(rng, s->h);
+        const double a = rng.range(0, 40 * 64) / 64.0, b = rng.range(0, 20 * 64) / 64.0;
+        double xy[12];
+        for (double &v : xy)
+            v = near(rng, s->w > s->h ? s->w : s->h);
+        return [=](SDL_Surface *d, std::ostream &os) {
+            os << "shape " << shape << " at (" << x << ", " << y << ") sizes " << a << ", " << b << " colour 0x"
+               << std::hex << paint.color << std::dec << " mode " << paint.blend << " aa " << paint.antialias;
+            switch (shape) {
+            case 0: return pelgra_fill_circle(d, x, y, a / 2, &paint);
+            case 1: return pelgra_fill_ellipse(d, x, y, a, b, a * 7, &paint);
+            case 2: return pelgra_fill_rounded_box(d, x, y, a, b, b / 3, &paint);
+            default: return pelgra_fill_polygon(d, xy, 6, PELGRA_FILL_EVENODD, &paint);
+            }
+        };
+    });
+}
+
+TEST(FastPathComposite, Blits)
+{
+    runCases("vector blits", {70, 9}, [](Rng &rng, SDL_Surface *s) -> Draw {
+        // A source of any format (as the case's own format cycles the
+        // target through them), any alpha setting, sometimes keyed.
+        const Format &sf = allFormats()[std::size_t(rng.range(0, int(allFormats().size()) - 1))];
+        auto src = std::make_shared<Canvas>(sf, rng.range(1, 40), rng.range(1, 30), rng.range(0, 3), rng.range(0, 7), rng);
+        src->reset();
+        switch (rng.range(0, 3)) {
+        case 0: SDL_SetAlpha(src->get(), SDL_SRCALPHA, rng.u8()); break;
+        case 1: SDL_SetAlpha(src->get(), 0, 0); break;
+        default: break;
+        }
+        if (rng.range(0, 5) == 0)
+            SDL_SetColorKey(src->get(), SDL_SRCCOLORKEY, rng.u32());
+        const int mode = blendOf(rng);
+        const Uint8 alpha = rng.range(0, 3) == 0 ? rng.u8() : 255;
+        const SDL_Rect from{Sint16(rng.range(-5, 20)), Sint16(rng.range(-5, 15)), Uint16(rng.range(0, 45)),
+                            Uint16(rng.range(0, 35))};
+        const SDL_Rect at{Sint16(rng.range(-20, s->w)), Sint16(rng.range(-20, s->h)), 0, 0};
+        return [=](SDL_Surface *d, std::ostream &os) {
+            os << "blit of " << sf.name << " " << src->get()->w << "x" << src->get()->h << " mode " << mode
+               << " alpha " << int(alpha) << " flags 0x" << std::hex << src->get()->flags << std::dec;
+            SDL_Rect r = from, to = at;
+            return pelgra_blit(src->get(), &r, d, &to, mode, alpha);
+        };
+    });
+}
+
+// round(x / 255) as the 16-bit lanes take it, for every x of 0..65025.
+TEST(FastPathComposite, DivisionBy255InSixteenBits)
+{
+    for (uint32_t x = 0; x <= 65025; ++x) {
+        const uint32_t t = x + 128;
+        ASSERT_EQ((2 * x + 255) / 510, (t + (t >> 8)) >> 8) << x;
+        ASSERT_LT(t + (t >> 8), 65536u) << x;
+    }
+}
+
+// OVER onto a destination alpha channel, as the 32-bit rows take it, for
+// every source alpha and every destination alpha (the rows' division
+// rounds halves up, which only some pairs of them reach).
+TEST(FastPathComposite, DestinationAlphaForEveryPairOfAlphas)
+{
+    const Format &fmt = formatNamed("argb8888");
+    Rng rng(31);
+    std::vector<Uint32> src(64), row(64), ref(64);
+    SDL_Surface *s = SDL_CreateRGBSurfaceFrom(row.data(), 64, 1, 32, 256, fmt.rmask, fmt.gmask, fmt.bmask, fmt.amask);
+    ASSERT_NE(nullptr, s);
+    const pelgra::composite::Format f(s->format);
+    pelgra::composite::ImageRow fast(f, pelgra::composite::Blend::Over);
+    const long step = casesHere(1, 16) == 1 ? 1 : 15;  // every pair, or every 15th under valgrind
+    for (Uint32 a = 1; a < 256; a += Uint32(step))
+        for (Uint32 ad = 0; ad < 256; ++ad) {
+            for (int k = 0; k < 64; ++k) {
+                const Uint32 c = rng.u32();
+                // The ends of the colour range every so often.
+                const Uint32 ends[] = {0, 0xFFFFFF, 0x010101, 0xFEFEFE};
+                src[std::size_t(k)] = ((k % 8 == 0 ? ends[k / 8 % 4] : c) << 8) | a;
+                row[std::size_t(k)] = ref[std::size_t(k)] = (ad << 24) | (k % 8 == 1 ? ends[k / 8 % 4] : (rng.u32() & 0xFFFFFF));
+            }
+            fast.span(reinterpret_cast<Uint8 *>(row.data()), 64, src.data(), 255);
+            for (int k = 0; k < 64; ++k) {
+                Uint8 *p = reinterpret_cast<Uint8 *>(&ref[std::size_t(k)]);
+                pelgra::composite::compositePixel(f, nullptr, pelgra::composite::Blend::Over, p, src[std::size_t(k)], 255);
+                ASSERT_EQ(ref[std::size_t(k)], row[std::size_t(k)]) << "alpha " << a << " over " << ad << ", colour 0x"
+                                                                    << std::hex << src[std::size_t(k)];
+            }
+        }
+    SDL_FreeSurface(s);
+}
