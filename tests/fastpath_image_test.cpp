@@ -20,8 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "fastpath_harness.h"
+#include "filters/convolve_simd_p.h"
 #include "pelgra_image.h"
 #include "pelgra_vector.h"
+#include "transform/affine_simd_p.h"
+#include "transform/scale_p.h"
 
 using namespace pgtest;
 
@@ -300,3 +303,70 @@ TEST(FastPathImage, ConvolutionOfByteImages) { byteCases("convolve bytes", false
 TEST(FastPathImage, SobelOfByteImages) { byteCases("sobel bytes", true); }
 TEST(FastPathImage, ConvolutionOfSurfaces) { surfaceCases("convolve surfaces", false); }
 TEST(FastPathImage, SobelOfSurfaces) { surfaceCases("sobel surfaces", true); }
+
+// A fast path that is never taken passes every comparison above: the
+// scalers and the transform take their row kernels for sources of whole
+// bytes in any order, and the reference for other layouts; convolution and
+// Sobel take theirs for planes of bytes and of 32-bit pixels, and the
+// reference for 3-byte pixels and for coefficients whose negation (for a
+// negative divisor) overflows.
+TEST(FastPathImage, PathsServeTheirCalls)
+{
+#if PELGRA_X86_SIMD
+    using namespace pelgra;
+    struct Source {
+        Format format;
+        bool fast;
+    };
+    const Source sources[] = {
+        {formatNamed("argb8888"), true},
+        {formatNamed("rgba8888"), true},
+        {formatNamed("xrgb8888"), true},
+        {Format{"abgr8888", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, true},
+        {Format{"xr0b8888", 32, 0x00FF0000, 0, 0x000000FF, 0}, false},
+        {Format{"argb2101010", 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, false},
+    };
+    const ScaleDownFn down[] = {nullptr, scale_down_scalar, scale_down_sse2, scale_down_avx2};
+    const ScaleAcrossFn across[] = {nullptr, scale_across_scalar, scale_across_sse2, scale_across_avx2};
+    const AffineRowFn affine[] = {nullptr, affine_row_scalar, affine_row_scalar, affine_row_avx2};
+    const ConvolveRowFn convolve[] = {nullptr, nullptr, convolve_row_sse2, convolve_row_avx2};
+    const SobelRowFn sobel[] = {nullptr, nullptr, sobel_row_sse2, sobel_row_avx2};
+    const Sint16 plain[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1}, lowest[1] = {INT16_MIN};
+    for (int level = 0; level <= int(cpuPathLevel()); ++level) {
+        LevelScope scope{PathLevel(level)};
+        for (const Source &s : sources) {
+            SCOPED_TRACE(std::string(s.format.name) + " level " + std::to_string(level));
+            SDL_Surface *surface = SDL_CreateRGBSurface(0, 1, 1, s.format.bits, s.format.rmask, s.format.gmask,
+                                                        s.format.bmask, s.format.amask);
+            ASSERT_NE(nullptr, surface);
+            ScaleDownFn d = nullptr;
+            ScaleAcrossFn a = nullptr;
+            const bool fast = s.fast && level > 0;
+            EXPECT_EQ(fast, scaleRowPaths(surface->format, d, a));
+            if (fast) {
+                EXPECT_EQ(down[level], d);
+                EXPECT_EQ(across[level], a);
+            }
+            EXPECT_EQ(fast ? affine[level] : nullptr, affineRowPath(surface->format));
+            SDL_FreeSurface(surface);
+        }
+        SCOPED_TRACE("level " + std::to_string(level));
+        for (int step : {1, 3, 4}) {
+            const BytePlane plane{nullptr, 16, step, step == 1 ? 1 : 3, {0, 1, 2, 0}};
+            const bool served = step != 3;
+            ConvolveFast c;
+            prepareConvolveFast(plane, Convolution{plain, 3, 3, 16, 0}, c);
+            EXPECT_EQ(served ? convolve[level] : nullptr, c.fn) << "step " << step;
+            prepareConvolveFast(plane, Convolution{lowest, 1, 1, -1, 0}, c);
+            EXPECT_EQ(nullptr, c.fn) << "step " << step << ", -32768 negated";
+            prepareConvolveFast(plane, Convolution{lowest, 1, 1, 1, 0}, c);
+            EXPECT_EQ(served ? convolve[level] : nullptr, c.fn) << "step " << step << ", -32768 as it is";
+            SobelFast e;
+            prepareSobelFast(plane, e);
+            EXPECT_EQ(served ? sobel[level] : nullptr, e.fn) << "step " << step;
+        }
+    }
+#else
+    GTEST_SKIP() << "the expectations name the x86 kernels";
+#endif
+}
