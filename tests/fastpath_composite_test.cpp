@@ -143,7 +143,7 @@ TEST(FastPathComposite, DestinationAlphaForEveryPairOfAlphas)
 // width; OVER of a translucent colour, cells and source rows serve 32-bit
 // targets of whole-byte channels, the SIMD ones those of R G B order and,
 // for translucent colours, no alpha channel.
-TEST(FastPathComposite, RowsServeTheirTargets)
+TEST(FastPathComposite, PathsServeTheirTargets)
 {
 #if PELGRA_X86_SIMD
     using namespace pelgra::composite;
