@@ -304,6 +304,46 @@ TEST(FastPathImage, SobelOfByteImages) { byteCases("sobel bytes", true); }
 TEST(FastPathImage, ConvolutionOfSurfaces) { surfaceCases("convolve surfaces", false); }
 TEST(FastPathImage, SobelOfSurfaces) { surfaceCases("sobel surfaces", true); }
 
+namespace {
+
+// A pixel format of masks (32 bits), as SDL describes one.
+SDL_PixelFormat pixelFormatOf(const Format &f)
+{
+    SDL_PixelFormat p{};
+    p.BitsPerPixel = Uint8(f.bits);
+    p.BytesPerPixel = Uint8((f.bits + 7) / 8);
+    const Uint32 masks[4] = {f.rmask, f.gmask, f.bmask, f.amask};
+    Uint8 shifts[4] = {0, 0, 0, 0}, losses[4] = {8, 8, 8, 8};
+    for (int c = 0; c < 4; ++c) {
+        if (masks[c] == 0)
+            continue;
+        Uint32 m = masks[c];
+        while ((m & 1) == 0) {
+            m >>= 1;
+            ++shifts[c];
+        }
+        int width = 0;
+        for (; (m & 1) != 0; m >>= 1)
+            ++width;
+        losses[c] = Uint8(width >= 8 ? 0 : 8 - width);
+    }
+    p.Rmask = f.rmask;
+    p.Gmask = f.gmask;
+    p.Bmask = f.bmask;
+    p.Amask = f.amask;
+    p.Rshift = shifts[0];
+    p.Gshift = shifts[1];
+    p.Bshift = shifts[2];
+    p.Ashift = shifts[3];
+    p.Rloss = losses[0];
+    p.Gloss = losses[1];
+    p.Bloss = losses[2];
+    p.Aloss = losses[3];
+    return p;
+}
+
+} // namespace
+
 // A fast path that is never taken passes every comparison above: the
 // scalers and the transform take their row kernels for sources of whole
 // bytes in any order, and the reference for other layouts; convolution and
@@ -336,19 +376,17 @@ TEST(FastPathImage, PathsServeTheirCalls)
         LevelScope scope{PathLevel(level)};
         for (const Source &s : sources) {
             SCOPED_TRACE(std::string(s.format.name) + " level " + std::to_string(level));
-            SDL_Surface *surface = SDL_CreateRGBSurface(0, 1, 1, s.format.bits, s.format.rmask, s.format.gmask,
-                                                        s.format.bmask, s.format.amask);
-            ASSERT_NE(nullptr, surface);
+            // Made by hand: an SDL 1.2 may fill in masks left 0.
+            const SDL_PixelFormat format = pixelFormatOf(s.format);
             ScaleDownFn d = nullptr;
             ScaleAcrossFn a = nullptr;
             const bool fast = s.fast && level > 0;
-            EXPECT_EQ(fast, scaleRowPaths(surface->format, d, a));
+            EXPECT_EQ(fast, scaleRowPaths(&format, d, a));
             if (fast) {
                 EXPECT_EQ(down[level], d);
                 EXPECT_EQ(across[level], a);
             }
-            EXPECT_EQ(fast ? affine[level] : nullptr, affineRowPath(surface->format));
-            SDL_FreeSurface(surface);
+            EXPECT_EQ(fast ? affine[level] : nullptr, affineRowPath(&format));
         }
         SCOPED_TRACE("level " + std::to_string(level));
         for (int step : {1, 3, 4}) {
