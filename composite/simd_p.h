@@ -27,7 +27,10 @@
 // below 2^24 and D below 2^16, so any float estimate of N / D good to 12
 // bits (a reciprocal estimate, whose last bits CPUs differ in) is within 1
 // of the result, and the exact integer remainder N - q D then moves it
-// onto round half up: the same bytes on every CPU.
+// onto round half up: the same bytes on every CPU. Some alphas make the
+// division plain: ad = 255 gives D = 65025 and N = 255 (a s + d (255 - a)),
+// the blend without destination alpha with alpha_r = 255; ad = 0 gives the
+// source (C_r = s, alpha_r = a); a = 255 gives it too.
 #ifndef PELGRA_COMPOSITE_SIMD_P_H
 #define PELGRA_COMPOSITE_SIMD_P_H
 
@@ -72,6 +75,7 @@ void solid_cells_over_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidS
 void image_over_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 void blit_argb_rest(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
+void blit_argb_over_alpha_32(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 
 // n pixels from p, each covered whole, by the colour (n >= 1).
 void solid_store_32_sse2(uint8_t *p, int32_t n, const SolidSource &s);
@@ -92,8 +96,10 @@ void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const Imag
 // at coverage 255: the two steps of a blit in one.
 void blit_argb_over_xrgb_sse2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 void blit_argb_over_xrgb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
-// The same with the target's alpha channel in the top byte taking part.
+// The same two with the target's alpha channel in the top byte taking
+// part.
 void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
+void blit_argb_over_argb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 
 } // namespace pelgra::composite
 
