@@ -125,7 +125,7 @@ void blit_argb_ref(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget 
 
 // ---- Scalar kernels -------------------------------------------------------------
 
-void blit_argb_rest(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+void blit_argb_over_xrgb_32(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
 {
     for (int32_t i = 0; i < n; ++i, src += 4, p += 4) {
         const uint32_t v = load32(src), c = v << 8 | v >> 24;

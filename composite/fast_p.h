@@ -113,6 +113,7 @@ inline constexpr PathRow<BlitArgbFn> kBlitArgbOverXrgbPaths[] = {
     {Formats::Bytes32, PathLevel::Avx2, blit_argb_over_xrgb_avx2},
     {Formats::Bytes32, PathLevel::Sse2, blit_argb_over_xrgb_sse2},
 #endif
+    {Formats::Bytes32, PathLevel::Scalar, blit_argb_over_xrgb_32},
     {Formats::Any, PathLevel::Reference, blit_argb_ref},
 };
 static_assert(endsWithReference(kBlitArgbOverXrgbPaths));

@@ -74,7 +74,7 @@ void solid_over_32(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_cells_over_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
 void image_over_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
-void blit_argb_rest(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
+void blit_argb_over_xrgb_32(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 void blit_argb_over_alpha_32(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 
 // n pixels from p, each covered whole, by the colour (n >= 1).
