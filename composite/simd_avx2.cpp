@@ -170,32 +170,27 @@ inline __m256i overArgbAlpha(__m256i d, __m256i s, __m256i keep)
     if (_mm256_testz_si256(d, top))
         // D = 255 a and N = 255 a s: the source colour, and its alpha.
         return merge(d, s, _mm256_or_si256(keep, none));
-    // Every product and sum below is an integer under 2^24, exact in
-    // single precision whatever the order of the operations: only the
-    // reciprocal's estimate differs between CPUs, and the exact remainder
-    // takes that out.
-    const __m256i low = _mm256_set1_epi32(0xFF);
-    const __m256 f255 = _mm256_set1_ps(255.0f), one = _mm256_set1_ps(1.0f);
+    // N and D are integers under 2^24, exact in single precision whatever
+    // the order of the operations; their correctly rounded quotient
+    // decides round half up exactly (simd_p.h says why).
+    const __m256 f255 = _mm256_set1_ps(255.0f), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
     const __m256 a = _mm256_cvtepi32_ps(_mm256_srli_epi32(s, 24)), ad = _mm256_cvtepi32_ps(_mm256_srli_epi32(d, 24));
     // D = 255 a + ad (255 - a), alpha_r = round(D / 255); a transparent
     // pixel over a transparent one (D = 0) keeps the target.
     const __m256 da = _mm256_mul_ps(ad, _mm256_sub_ps(f255, a)), a255 = _mm256_mul_ps(a, f255);
-    const __m256 den = _mm256_max_ps(_mm256_add_ps(a255, da), one), negDen = _mm256_sub_ps(_mm256_setzero_ps(), den);
+    const __m256 den = _mm256_max_ps(_mm256_add_ps(a255, da), one);
     const __m256i tr = _mm256_add_epi32(_mm256_cvtps_epi32(den), _mm256_set1_epi32(128));
     __m256i out = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(tr, _mm256_srli_epi32(tr, 8)), 8), 24);
-    const __m256 inv = _mm256_rcp_ps(den);
     for (int k = 0; k < 3; ++k) {
-        const int at = 16 - 8 * k;
-        const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(s, at), low));
-        const __m256 dc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(d, at), low));
+        // Byte k of each pixel (blue first) alone in its 32-bit lane.
+        const int c = int(0xFFFFFF00u | unsigned(k));
+        const __m256i byte = _mm256_setr_epi32(c, c + 4, c + 8, c + 12, c, c + 4, c + 8, c + 12);
+        const __m256 sc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(s, byte));
+        const __m256 dc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(d, byte));
         const __m256 num = _mm256_add_ps(_mm256_mul_ps(a255, sc), _mm256_mul_ps(da, dc));
-        // An estimate within 1 (the reciprocal is good to 12 bits), then
-        // the remainder moves it onto round half up.
-        __m256 q = _mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(num, inv), _mm256_set1_ps(0.5f)));
-        const __m256 r = _mm256_sub_ps(num, _mm256_mul_ps(q, den)), r2 = _mm256_add_ps(r, r);
-        q = _mm256_add_ps(q, _mm256_and_ps(_mm256_cmp_ps(r2, den, _CMP_GE_OQ), one));
-        q = _mm256_sub_ps(q, _mm256_and_ps(_mm256_cmp_ps(r2, negDen, _CMP_LT_OQ), one));
-        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_cvtps_epi32(q), at));
+        const __m256 q = _mm256_div_ps(num, den), f = _mm256_floor_ps(q);
+        const __m256 r = _mm256_add_ps(f, _mm256_and_ps(_mm256_cmp_ps(_mm256_sub_ps(q, f), half, _CMP_GE_OQ), one));
+        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_cvtps_epi32(r), 8 * k));
     }
     return merge(d, out, _mm256_or_si256(keep, none));
 }

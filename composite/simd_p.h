@@ -23,11 +23,18 @@
 //   alpha_r = round(D / 255),  C_r = round(N / D)
 //   D = 255 a + ad (255 - a),  N = 255 a s + ad d (255 - a)
 //
-// (the rule's ratios with w = 255 a, every common factor taken out); N is
-// below 2^24 and D below 2^16, so any float estimate of N / D good to 12
-// bits (a reciprocal estimate, whose last bits CPUs differ in) is within 1
-// of the result, and the exact integer remainder N - q D then moves it
-// onto round half up: the same bytes on every CPU. Some alphas make the
+// (the rule's ratios with w = 255 a, every common factor taken out). N is
+// below 2^24 and D at most 65025, both exact in single precision. Any
+// float estimate of N / D good to 12 bits is within 1 of the result, and
+// the exact integer remainder N - q D then moves it onto round half up
+// (the scalar rows). The correctly rounded quotient q = N / D (IEEE
+// division, the same on every CPU; below 256, so within 2^-17 of N / D)
+// decides it alone (the AVX2 rows): a half k + 1/2 is exact in a float,
+// and N / D is either one or at least 1 / (2 D) > 2^-17 away from it, so
+// rounding to the nearest float keeps its side; then
+// C_r = floor(q) + (q - floor(q) >= 1/2), the difference being exact.
+// FastPathComposite checks that rule for every D and the N next to every
+// half. Some alphas make the
 // division plain: ad = 255 gives D = 65025 and N = 255 (a s + d (255 - a)),
 // the blend without destination alpha with alpha_r = 255; ad = 0 gives the
 // source (C_r = s, alpha_r = a); a = 255 gives it too.

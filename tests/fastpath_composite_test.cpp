@@ -3,6 +3,7 @@
 // fastpath_harness.h): fills of every shape and paint, and blits of
 // sources of every format and alpha setting, on every format; and the two
 // integer identities the kernels rest on, for all their inputs.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -184,6 +185,24 @@ TEST(FastPathComposite, DivisionBy255InSixteenBits)
         ASSERT_EQ((2 * x + 255) / 510, (t + (t >> 8)) >> 8) << x;
         ASSERT_LT(t + (t >> 8), 65536u) << x;
     }
+}
+
+// round(N / D), halves up, from the correctly rounded single-precision
+// quotient q as the AVX2 rows take it: floor(q) + (q - floor(q) >= 1/2),
+// for every D of 1..65025 and the N on both sides of every half that a
+// quotient of 0..255 passes (the only N where it could fail).
+TEST(FastPathComposite, DivisionByCorrectlyRoundedQuotient)
+{
+    const uint32_t step = casesHere(1, 16) == 1 ? 1 : 17;  // every D, or every 17th under valgrind
+    for (uint32_t d = 1; d <= 65025; d += step)
+        for (uint32_t k = 0; k < 255; ++k) {
+            const uint32_t at = ((2 * k + 1) * d) / 2;  // the largest N with N / D <= k + 1/2
+            for (uint32_t n = at > 0 ? at - 1 : 0; n <= at + 1; ++n) {
+                const float q = float(n) / float(d), f = std::floor(q);
+                const uint32_t got = uint32_t(f) + (q - f >= 0.5f ? 1 : 0);
+                ASSERT_EQ((2 * n + d) / (2 * d), got) << n << " / " << d;
+            }
+        }
 }
 
 // OVER onto a destination alpha channel, as the 32-bit rows and the
