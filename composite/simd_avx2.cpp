@@ -92,31 +92,37 @@ void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const
         solid_cells_over_32(p, n - i, cov + i, s);
 }
 
-// 8 pixels of colours in X R G B order (the X byte ignored) with alphas
-// a32 (0..255, one a 32-bit lane) over the target pixels d.
-inline __m256i overArgb(__m256i d, __m256i rgb, __m256i a32, __m256i keep)
+namespace {
+
+// 8 colours in A R G B order over the target pixels d, their alpha
+// blending the colour bytes and the bytes of keep staying as they are.
+inline __m256i overArgb(__m256i d, __m256i s, __m256i keep)
 {
     const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
-    // Each alpha fills the four lanes of its pixel.
-    __m256i alo = _mm256_unpacklo_epi32(a32, a32), ahi = _mm256_unpackhi_epi32(a32, a32);
-    alo = _mm256_or_si256(alo, _mm256_slli_epi32(alo, 16));
-    ahi = _mm256_or_si256(ahi, _mm256_slli_epi32(ahi, 16));
+    // Each pixel's alpha in the four 16-bit lanes its bytes unpack to.
+    const __m256i alo = _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3,
+                                                                -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1));
+    const __m256i ahi = _mm256_shuffle_epi8(s, _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15,
+                                                                -1, 11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1,
+                                                                15, -1));
     const __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alo)),
-                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(rgb, zero), alo)));
+                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alo)));
     const __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)),
-                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(rgb, zero), ahi)));
+                                               _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ahi)));
     return merge(d, _mm256_packus_epi16(lo, hi), keep);
 }
 
+// 0xRRGGBBAA colours turned a byte into A R G B order.
+inline __m256i argbOf(__m256i c) { return _mm256_or_si256(_mm256_srli_epi32(c, 8), _mm256_slli_epi32(c, 24)); }
+
+} // namespace
+
 void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
 {
-    const __m256i k = _mm256_set1_epi32(int(t.keep)), low = _mm256_set1_epi32(0xFF);
+    const __m256i k = _mm256_set1_epi32(int(t.keep));
     int32_t i = 0;
-    // 0xRRGGBBAA: the colour moves down a byte into X R G B order.
-    for (; i + 8 <= n; i += 8, p += 32) {
-        const __m256i c = load(src + i);
-        store(p, overArgb(load(p), _mm256_srli_epi32(c, 8), _mm256_and_si256(c, low), k));
-    }
+    for (; i + 8 <= n; i += 8, p += 32)
+        store(p, overArgb(load(p), argbOf(load(src + i)), k));
     if (i < n)
         image_over_32(p, n - i, src + i, t);
 }
@@ -125,11 +131,8 @@ void blit_argb_over_xrgb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const I
 {
     const __m256i k = _mm256_set1_epi32(int(t.keep));
     int32_t i = 0;
-    // A R G B source pixels: the colour in place, the alpha on top.
-    for (; i + 8 <= n; i += 8, p += 32, src += 32) {
-        const __m256i c = load(src);
-        store(p, overArgb(load(p), c, _mm256_srli_epi32(c, 24), k));
-    }
+    for (; i + 8 <= n; i += 8, p += 32, src += 32)
+        store(p, overArgb(load(p), load(src), k));
     if (i < n)
         blit_argb_over_xrgb_32(src, p, n - i, t);
 }
@@ -138,34 +141,21 @@ namespace {
 
 // 8 colours in A R G B order over 8 target pixels of the same order with
 // their alpha taking part (simd_p.h states the rule), keep the bits that
-// stay. Groups whose alphas settle the result take a shorter way: no
+// stay. Groups whose alphas settle the result take a shorter way: every
+// target opaque (the plain blend, the target's alpha staying 255), no
 // source alpha (the target stays), every source opaque (the source
-// replaces it), every target opaque (the plain blend, the target's alpha
-// staying 255) or every target transparent (the source where its alpha
+// replaces it) or every target transparent (the source where its alpha
 // is not 0). Only other groups divide.
 inline __m256i overArgbAlpha(__m256i d, __m256i s, __m256i keep)
 {
     const __m256i top = _mm256_set1_epi32(int(0xFF000000u)), zero = _mm256_setzero_si256();
+    if (_mm256_testc_si256(d, top))
+        // D = 65025 and N = 255 (a s + d (255 - a)): the 8-bit blend.
+        return overArgb(d, s, _mm256_or_si256(keep, top));
     if (_mm256_testz_si256(s, top))
         return d;
     if (_mm256_testc_si256(s, top))
         return merge(d, s, keep);
-    if (_mm256_testc_si256(d, top)) {
-        // D = 65025 and N = 255 (a s + d (255 - a)): the 8-bit blend.
-        const __m256i full = _mm256_set1_epi16(255);
-        // Each pixel's alpha in the four 16-bit lanes its bytes unpack to.
-        const __m256i alo = _mm256_shuffle_epi8(
-            s, _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1, 3, -1, 7,
-                                -1, 7, -1, 7, -1, 7, -1));
-        const __m256i ahi = _mm256_shuffle_epi8(
-            s, _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1, 11, -1,
-                                11, -1, 15, -1, 15, -1, 15, -1, 15, -1));
-        const __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alo)),
-                                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alo)));
-        const __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)),
-                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ahi)));
-        return merge(d, _mm256_packus_epi16(lo, hi), _mm256_or_si256(keep, top));
-    }
     const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(s, top), zero);
     if (_mm256_testz_si256(d, top))
         // D = 255 a and N = 255 a s: the source colour, and its alpha.
@@ -204,7 +194,7 @@ void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, cons
     // 0xRRGGBBAA turned a byte into A R G B order.
     for (; i + 8 <= n; i += 8, p += 32) {
         const __m256i c = load(src + i);
-        store(p, overArgbAlpha(load(p), _mm256_or_si256(_mm256_srli_epi32(c, 8), _mm256_slli_epi32(c, 24)), k));
+        store(p, overArgbAlpha(load(p), argbOf(c), k));
     }
     if (i < n)
         image_over_alpha_32(p, n - i, src + i, t);
