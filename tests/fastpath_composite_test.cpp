@@ -337,20 +337,15 @@ TEST(FastPathComposite, PathsServeTheirTargets)
         }
         SDL_FreeSurface(s);
     }
-    // The blit's own rows: A R G B sources with per-pixel alpha read
-    // straight, and drawn onto X R G B targets in one step.
+    // The blit's source rows: A R G B sources with per-pixel alpha are read
+    // straight (DirectBlitRowsServeTheirBlits checks the one-step rows).
     SDL_Surface *argb = SDL_CreateRGBSurface(0, 1, 1, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
-    SDL_Surface *xrgb = SDL_CreateRGBSurface(0, 1, 1, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-    ASSERT_TRUE(argb != nullptr && xrgb != nullptr);
+    ASSERT_NE(nullptr, argb);
     const SourceRowFn source[] = {source_row_ref, source_row_argb, source_row_argb, source_row_argb};
-    const BlitArgbFn direct[] = {blit_argb_ref, blit_argb_ref, blit_argb_over_xrgb_sse2, blit_argb_over_xrgb_avx2};
-    for (int level = 0; level <= int(pelgra::cpuPathLevel()); ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        EXPECT_EQ(source[level], choosePath(kSourceRowPaths, pelgra::formatsOf(argb->format), PathLevel(level)));
-        EXPECT_EQ(direct[level], choosePath(kBlitArgbOverXrgbPaths, pelgra::formatsOf(xrgb->format), PathLevel(level)));
-    }
+    for (int level = 0; level <= int(pelgra::cpuPathLevel()); ++level)
+        EXPECT_EQ(source[level], choosePath(kSourceRowPaths, pelgra::formatsOf(argb->format), PathLevel(level)))
+            << "level " << level;
     SDL_FreeSurface(argb);
-    SDL_FreeSurface(xrgb);
 #else
     GTEST_SKIP() << "the expectations name the x86 kernels";
 #endif

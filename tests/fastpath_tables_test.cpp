@@ -91,6 +91,7 @@ TEST(PathTables, EveryRowCanBeChosen)
     expectEveryRowReachable("kBlitArgbOverXrgbPaths", kBlitArgbOverXrgbPaths);
     expectEveryRowReachable("kImageOverPaths", kImageOverPaths);
     expectEveryRowReachable("kImageOverArgbAlphaPaths", kImageOverArgbAlphaPaths);
+    expectEveryRowReachable("kBlitArgbOverArgbPaths", kBlitArgbOverArgbPaths);
     expectEveryRowReachable("kImageOverAlphaPaths", kImageOverAlphaPaths);
 }
 
