@@ -136,6 +136,10 @@ public:
     // True when nothing the colour is drawn with can change a pixel
     // (opacity 0 outside SOURCE).
     bool inert() const { return inert_; }
+    // The kernels chosen for whole spans and for cells, for the tests that
+    // check which path a call takes.
+    SolidSpanFn spanPath() const { return full_; }
+    SolidCellFn cellPath() const { return cells_; }
 
 private:
     const Format &f_;
@@ -161,6 +165,8 @@ public:
     void cover(Uint8 *p, int n, const Uint32 *src, const Uint8 *cov);
     // What the rows know of the target.
     const ImageTarget &target() const { return target_; }
+    // The kernel chosen for whole spans (tests check it).
+    ImageSpanFn spanPath() const { return full_; }
 
 private:
     const Format &f_;
@@ -169,6 +175,12 @@ private:
     ImageTarget target_{};
     ImageSpanFn full_ = image_span_ref;
 };
+
+// The row that blits a source's pixels onto a target in one step, without
+// turning them into colours first: a 32-bit A R G B source with per-pixel
+// alpha (read is source_row_argb) drawn whole by OVER onto another
+// surface's 32-bit A R G B or X R G B pixels. Null for any other blit.
+BlitArgbFn directBlitRow(SourceRowFn read, const SDL_PixelFormat *target, Blend blend, Uint8 alpha, bool sameMemory);
 
 // The bits of a pixel value that compositing writes: those of its
 // channels, less the low bits of a channel wider than 16 bits; every bit
