@@ -7,6 +7,7 @@
 // toward negative angles, the way the rectangles turn.
 #include "vector/stroke_p.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelgra::vector {
@@ -19,7 +20,9 @@ constexpr double kHuge = 1e300;
 // The chord error of flattening (see edges_p.h).
 constexpr double kTolerance = 1.0 / 64;
 
-inline double clampHuge(double v) { return std::fmin(std::fmax(v, -kHuge), kHuge); }
+// Comparisons rather than fmin/fmax, which the compiler leaves as calls;
+// NaN still goes to -kHuge.
+inline double clampHuge(double v) { return !(v >= -kHuge) ? -kHuge : v > kHuge ? kHuge : v; }
 
 // The angle of (x, y) in degrees, exact on the axes.
 double degreesOf(double x, double y)
@@ -77,7 +80,7 @@ bool strokeStyleOf(const pelgra_stroke &s, StrokeStyle &out)
 bool samePoint(const Vertex &a, double bx, double by)
 {
     const double dx = std::fabs(a.x - bx), dy = std::fabs(a.y - by);
-    const double big = std::fmax(std::fabs(a.x), std::fabs(a.y));
+    const double big = std::max(std::fabs(a.x), std::fabs(a.y));
     const double near = 1.0 / 4096 + big * 0x1p-44;
     return dx <= near && dy <= near;
 }
@@ -172,7 +175,7 @@ void Outliner::join(const Vertex &q, const Dir &a, const Dir &b, bool cut)
         // The inner side: the offset lines' crossing when its kite lies in
         // both rectangles (it reaches h tan(turn / 2) and h sin(turn) along
         // them), else through the vertex.
-        if (cut && h * cross <= std::fmin(a.len, b.len) * std::fmin(1 + dot, 1.0)) {
+        if (cut && h * cross <= std::min(a.len, b.len) * std::min(1 + dot, 1.0)) {
             const double k = h / (1 + dot);
             put(q.x + (nax + nbx) * k, q.y + (nay + nby) * k);
         } else {
