@@ -231,12 +231,13 @@ PELGRA_API int pelgra_fill_polygon(SDL_Surface *dst, const double *xy, int n, in
  * infinite or below 1, a negative dash count, a NULL dash array of a
  * positive count, a dash length NaN, infinite or negative, dash lengths
  * all zero, or a dash offset NaN or infinite. Width 0 returns 0 and draws
- * nothing. Far coordinates and widths up to 10^6 are clipped as for fills:
+ * nothing; widths above 2^25 px are drawn as 2^25. Far coordinates and
+ * widths up to 10^6 are clipped as for fills:
  * the cost is bounded by what can be seen plus the number of edges, dashes
  * being laid only where they can reach the clip rectangle. A dashed stroke
  * whose dashes there would cost more than 2^23 to fill (each dash's edges
- * times the rows of the clip rectangle they may cross, and one for each
- * dash end) returns -1 and draws nothing: patterns much finer than the
+ * times the rows of the clip rectangle they may cross, one for each line
+ * of its outline, and one for each dash end) returns -1 and draws nothing: patterns much finer than the
  * stroke is wide come to that; a polyline of 100 lines across a 1024 x 768
  * screen, 2 px wide and dashed 10 on, 5 off, to some 2.5 percent. */
 

@@ -122,7 +122,7 @@ bool Dasher::endDash()
 // Outlines a dash and charges the budget for it.
 bool Dasher::lay(const Vertex *v, std::size_t n)
 {
-    const std::size_t before = outliner_.edges();
+    const std::size_t before = outliner_.edges(), linesBefore = outliner_.lines();
     if (!outliner_.outline(v, n, false, dirX_, dirY_))
         return false;
     double top = v[0].y, bottom = v[0].y;
@@ -131,7 +131,10 @@ bool Dasher::lay(const Vertex *v, std::size_t n)
         bottom = std::max(bottom, v[i].y);
     }
     const double rows = std::min(bottom + s_.reach, clipBottom_) - std::max(top - s_.reach, clipTop_);
-    budget_ -= long(outliner_.edges() - before) * (rows > 1 ? long(rows) + 1 : 1);
+    // Every line of the outline costs its flattening, seen or not; the
+    // edges kept cost their rows.
+    budget_ -= long(outliner_.lines() - linesBefore) +
+               long(outliner_.edges() - before) * (rows > 1 ? long(rows) + 1 : 1);
     return budget_ >= 0;
 }
 

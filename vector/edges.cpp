@@ -22,7 +22,10 @@ constexpr int kSplitSteps = 16;     // a crossing curve of more steps is halved
 constexpr int kMaxSteps = 4096;
 // Halvings and steps one curve may take in all. Only curves too large for
 // double precision to place (control points beyond 10^15 px, say) come
-// near it; past it, what is left of them becomes chords.
+// near it; past it, what is left of them becomes chords. A piece halved
+// kMaxDepth times and still coarse (radii beyond about 10^19 px) is its
+// chord too: its points are not placed within a pixel anyway, and a
+// stroke may draw many such caps and joins.
 constexpr long kCurveBudget = 1 << 16;
 
 inline double mid(double a, double b) { return a * 0.5 + b * 0.5; }
@@ -171,6 +174,7 @@ void EdgeList::moveTo(double x, double y)
 
 void EdgeList::lineTo(double x, double y)
 {
+    ++lines_;
     if (!open_) {
         moveTo(x, y);
         return;
@@ -243,7 +247,7 @@ void EdgeList::flattenQuad(const double *p, int depth)
         flattenQuad(right, depth + 1);
         return;
     }
-    n = steps(n);
+    n = depth >= kMaxDepth && n > kSplitSteps ? 1 : steps(n);
     for (int k = 1; k < n; ++k) {
         const double t = double(k) / n, u = 1 - t;
         const double a = u * u, b = 2 * u * t, c = t * t;
@@ -284,7 +288,7 @@ void EdgeList::flattenCubic(const double *p, int depth)
         flattenCubic(r, depth + 1);
         return;
     }
-    n = steps(n);
+    n = depth >= kMaxDepth && n > kSplitSteps ? 1 : steps(n);
     for (int k = 1; k < n; ++k) {
         const double t = double(k) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
@@ -425,7 +429,7 @@ void EdgeList::flattenArc(const Arc &a, double t0, double t1, int depth)
         flattenArc(a, tm, t1, depth + 1);
         return;
     }
-    n = steps(n);
+    n = depth >= kMaxDepth && n > kSplitSteps ? 1 : steps(n);
     for (int k = 1; k < n; ++k) {
         double x, y;
         arcPoint(a, lerp(t0, t1, double(k) / n), x, y);

@@ -92,6 +92,8 @@ public:
     bool hasCurrent() const { return open_; }
     bool failed() const { return failed_; }
     std::size_t size() const { return count_; }
+    // Lines added so far, seen or not: the work of flattening.
+    std::size_t lines() const { return lines_; }
     const Edge *edges() const { return edges_; }
     const SDL_Rect &clip() const { return clip_; }
 
@@ -113,6 +115,7 @@ private:
     double left_, top_, right_, bottom_;  // the clip rectangle in pixels, widened by one
     Edge *edges_ = nullptr;
     std::size_t count_ = 0, capacity_ = 0;
+    std::size_t lines_ = 0;
     bool failed_ = false;
     bool open_ = false;
     PointSink *points_ = nullptr;

@@ -17,6 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegrees = 180 / kPi;
 // Points are kept within this of zero, so that offsets never overflow.
 constexpr double kHuge = 1e300;
+constexpr double kWidest = 33554432.0;  // 2^25 px
 // The chord error of flattening (see edges_p.h).
 constexpr double kTolerance = 1.0 / 64;
 
@@ -59,7 +60,10 @@ bool strokeStyleOf(const pelgra_stroke &s, StrokeStyle &out)
     }
     if (s.dash_count > 0 && period == 0)
         return false;
-    out.half = s.width / 2;
+    // Wider strokes are drawn at 2^25 px, far wider than any surface: the
+    // caps and joins of wider ones could not be placed within a pixel, and
+    // each would cost curve work that no dash budget sees.
+    out.half = std::fmin(s.width, kWidest) / 2;
     out.cap = Cap(s.cap);
     out.join = Join(s.join);
     out.miterMin = 2 / (s.miter_limit * s.miter_limit);

@@ -117,6 +117,7 @@ public:
     bool outline(const Vertex *v, std::size_t n, bool closed, double dx, double dy);
     // The edges stored so far.
     std::size_t edges() const { return out_.size(); }
+    std::size_t lines() const { return out_.lines(); }
 
     struct Dir {
         double x, y, len;
