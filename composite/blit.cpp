@@ -10,6 +10,14 @@
 namespace pelgra::composite {
 namespace {
 
+// Whether a 32-bit format is A R G B from the top byte down (alpha 0: the
+// top byte holds no channel).
+bool argbOrder(const SDL_PixelFormat *fmt, Uint32 alpha)
+{
+    return fmt->BytesPerPixel == 4 && fmt->Amask == alpha && fmt->Rmask == 0x00FF0000u && fmt->Gmask == 0x0000FF00u &&
+           fmt->Bmask == 0x000000FFu;
+}
+
 // The source's settings as the header states them; the row kernel for
 // them (a 32-bit A R G B source with per-pixel alpha and no key has its
 // own).
@@ -23,8 +31,7 @@ SourceRowFn sourceRow(const SDL_Surface *src, const Format &f, SourcePixels &s)
     s.keyed = (src->flags & SDL_SRCCOLORKEY) != 0;
     s.keyMask = f.paletted() ? 0xFFu : fmt->Rmask | fmt->Gmask | fmt->Bmask;
     s.key = fmt->colorkey & s.keyMask;
-    const bool argb = f.bytesPerPixel() == 4 && fmt->Amask == 0xFF000000u && fmt->Rmask == 0x00FF0000u &&
-                      fmt->Gmask == 0x0000FF00u && fmt->Bmask == 0x000000FFu;
+    const bool argb = f.bytesPerPixel() == 4 && argbOrder(fmt, 0xFF000000u);
     return choosePath(kSourceRowPaths, argb && s.perPixel && !s.keyed ? formatsOf(fmt) : Formats::None,
                       activePathLevel());
 }
@@ -59,6 +66,17 @@ void source_row_argb(const uint8_t *p, int32_t n, uint32_t *out, const SourcePix
         std::memcpy(&v, p, 4);
         out[i] = v << 8 | v >> 24;
     }
+}
+
+BlitArgbFn directBlitRow(SourceRowFn read, const SDL_PixelFormat *target, Blend blend, Uint8 alpha, bool sameMemory)
+{
+    if (read != source_row_argb || blend != Blend::Over || alpha != 255 || sameMemory)
+        return nullptr;
+    if (argbOrder(target, 0))
+        return choosePath(kBlitArgbOverXrgbPaths, formatsOf(target), activePathLevel());
+    if (argbOrder(target, 0xFF000000u))
+        return choosePath(kBlitArgbOverArgbPaths, formatsOf(target), activePathLevel());
+    return nullptr;
 }
 
 } // namespace pelgra::composite
@@ -138,14 +156,7 @@ extern "C" PELGRA_API int pelgra_blit(SDL_Surface *src, const SDL_Rect *srcrect,
         constexpr int32_t kPiece = 256;
         Uint32 buffer[kPiece];
         const bool same = src->pixels == dst->pixels && src->pitch == dst->pitch;
-        // A 32-bit A R G B source drawn whole by OVER onto a 32-bit X R G B
-        // target (another surface) goes in one step.
-        const SDL_PixelFormat *tf = dst->format;
-        const bool fused = read == source_row_argb && blend == Blend::Over && alpha == 255 && !same &&
-                           df.bytesPerPixel() == 4 && tf->Amask == 0 && tf->Rmask == 0x00FF0000u &&
-                           tf->Gmask == 0x0000FF00u && tf->Bmask == 0x000000FFu;
-        const BlitArgbFn direct =
-            fused ? choosePath(kBlitArgbOverXrgbPaths, pelgra::formatsOf(tf), pelgra::activePathLevel()) : nullptr;
+        const BlitArgbFn direct = directBlitRow(read, dst->format, blend, alpha, same);
         const bool upward = same && dy > sy, leftward = same && dy == sy && dx > sx;
         const int32_t pieces = (w + kPiece - 1) / kPiece;
         for (int32_t i = 0; i < h; ++i) {

@@ -21,6 +21,7 @@
 // of up to 16 bits.
 #include "composite/composite_p.h"
 
+#include <bit>
 #include <cstring>
 
 namespace pelgra::composite {
@@ -28,33 +29,15 @@ namespace {
 
 constexpr uint64_t kQ = 255ull * 65025ull;
 
-int lowestBit(Uint32 v)
-{
-    int n = 0;
-    while ((v & 1u) == 0) {
-        v >>= 1;
-        ++n;
-    }
-    return n;
-}
-
-int bitWidth(Uint32 v)
-{
-    int n = 0;
-    for (; v != 0; v >>= 1)
-        ++n;
-    return n;
-}
-
 Channel channelOf(Uint32 mask)
 {
     Channel c;
     if (mask == 0)
         return c;
     c.mask = mask;
-    c.shift = Uint8(lowestBit(mask));
+    c.shift = Uint8(std::countr_zero(mask));
     const Uint32 full = mask >> c.shift;
-    const int width = bitWidth(full);
+    const int width = int(std::bit_width(full));
     c.drop = Uint8(width > 16 ? width - 16 : 0);
     c.max = full >> c.drop;
     return c;
@@ -67,7 +50,7 @@ Uint32 widen8(Uint32 v, Uint32 max)
     if (max == 255)
         return v;
     if (max < 255 && ((max + 1) & max) == 0) {
-        const int k = bitWidth(max);
+        const int k = int(std::bit_width(max));
         Uint32 out = 0;
         for (int at = 8 - k; at > -k; at -= k)
             out |= at >= 0 ? v << at : v >> -at;

@@ -170,6 +170,12 @@ private:
     ImageSpanFn full_ = image_span_ref;
 };
 
+// The row that blits a source's pixels onto a target in one step, without
+// turning them into colours first: a 32-bit A R G B source with per-pixel
+// alpha (read is source_row_argb) drawn whole by OVER onto another
+// surface's 32-bit A R G B or X R G B pixels. Null for any other blit.
+BlitArgbFn directBlitRow(SourceRowFn read, const SDL_PixelFormat *target, Blend blend, Uint8 alpha, bool sameMemory);
+
 // The bits of a pixel value that compositing writes: those of its
 // channels, less the low bits of a channel wider than 16 bits; every bit
 // of a palette index.

@@ -125,7 +125,7 @@ void blit_argb_ref(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget 
 
 // ---- Scalar kernels -------------------------------------------------------------
 
-void blit_argb_rest(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+void blit_argb_over_xrgb_32(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
 {
     for (int32_t i = 0; i < n; ++i, src += 4, p += 4) {
         const uint32_t v = load32(src), c = v << 8 | v >> 24;
@@ -212,12 +212,26 @@ void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const Image
         const uint32_t c = src[i], a = c & 0xFF;
         if (a == 0)
             continue;
-        const uint32_t d = load32(p), ad = (d >> as) & 0xFF, da = ad * (255 - a);
-        const uint32_t den = 255 * a + da;
+        const uint32_t d = load32(p), ad = (d >> as) & 0xFF;
+        if (ad == 255) {
+            // The plain blend, the alpha staying 255 (simd_p.h).
+            const uint32_t s = (c >> 24) << t.shift[0] | ((c >> 16) & 0xFF) << t.shift[1] | ((c >> 8) & 0xFF) << t.shift[2];
+            store32(p, over32(d, s, a, t.keep | 0xFFu << as));
+            continue;
+        }
+        const uint32_t da = ad * (255 - a), den = 255 * a + da;
         uint32_t out = div255(den) << as;
         for (int k = 0; k < 3; ++k)
             out |= divRound(255 * a * ((c >> (24 - 8 * k)) & 0xFF) + da * ((d >> t.shift[k]) & 0xFF), den) << t.shift[k];
         store32(p, (out & ~t.keep) | (d & t.keep));
+    }
+}
+
+void blit_argb_over_alpha_32(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    for (int32_t i = 0; i < n; ++i, src += 4, p += 4) {
+        const uint32_t v = load32(src), c = v << 8 | v >> 24;
+        image_over_alpha_32(p, 1, &c, t);
     }
 }
 

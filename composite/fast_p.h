@@ -113,6 +113,7 @@ inline constexpr PathRow<BlitArgbFn> kBlitArgbOverXrgbPaths[] = {
     {Formats::Bytes32, PathLevel::Avx2, blit_argb_over_xrgb_avx2},
     {Formats::Bytes32, PathLevel::Sse2, blit_argb_over_xrgb_sse2},
 #endif
+    {Formats::Bytes32, PathLevel::Scalar, blit_argb_over_xrgb_32},
     {Formats::Any, PathLevel::Reference, blit_argb_ref},
 };
 static_assert(endsWithReference(kBlitArgbOverXrgbPaths));
@@ -133,6 +134,16 @@ inline constexpr PathRow<ImageSpanFn> kImageOverArgbAlphaPaths[] = {
     {Formats::Any, PathLevel::Reference, image_span_ref},
 };
 static_assert(endsWithReference(kImageOverArgbAlphaPaths));
+
+// ... (the blit of an A R G B source onto such a target in one step) ...
+inline constexpr PathRow<BlitArgbFn> kBlitArgbOverArgbPaths[] = {
+#if defined(PELGRA_X86_SIMD)
+    {Formats::Bytes32, PathLevel::Avx2, blit_argb_over_argb_avx2},
+#endif
+    {Formats::Bytes32, PathLevel::Scalar, blit_argb_over_alpha_32},
+    {Formats::Any, PathLevel::Reference, blit_argb_ref},
+};
+static_assert(endsWithReference(kBlitArgbOverArgbPaths));
 
 // ... and in any other.
 inline constexpr PathRow<ImageSpanFn> kImageOverAlphaPaths[] = {

@@ -92,31 +92,37 @@ void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const
         solid_cells_over_32(p, n - i, cov + i, s);
 }
 
-// 8 pixels of colours in X R G B order (the X byte ignored) with alphas
-// a32 (0..255, one a 32-bit lane) over the target pixels d.
-inline __m256i overArgb(__m256i d, __m256i rgb, __m256i a32, __m256i keep)
+namespace {
+
+// 8 colours in A R G B order over the target pixels d, their alpha
+// blending the colour bytes and the bytes of keep staying as they are.
+inline __m256i overArgb(__m256i d, __m256i s, __m256i keep)
 {
     const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
-    // Each alpha fills the four lanes of its pixel.
-    __m256i alo = _mm256_unpacklo_epi32(a32, a32), ahi = _mm256_unpackhi_epi32(a32, a32);
-    alo = _mm256_or_si256(alo, _mm256_slli_epi32(alo, 16));
-    ahi = _mm256_or_si256(ahi, _mm256_slli_epi32(ahi, 16));
+    // Each pixel's alpha in the four 16-bit lanes its bytes unpack to.
+    const __m256i alo = _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3,
+                                                                -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1));
+    const __m256i ahi = _mm256_shuffle_epi8(s, _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15,
+                                                                -1, 11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1,
+                                                                15, -1));
     const __m256i lo = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alo)),
-                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(rgb, zero), alo)));
+                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alo)));
     const __m256i hi = div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, ahi)),
-                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(rgb, zero), ahi)));
+                                               _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ahi)));
     return merge(d, _mm256_packus_epi16(lo, hi), keep);
 }
 
+// 0xRRGGBBAA colours turned a byte into A R G B order.
+inline __m256i argbOf(__m256i c) { return _mm256_or_si256(_mm256_srli_epi32(c, 8), _mm256_slli_epi32(c, 24)); }
+
+} // namespace
+
 void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
 {
-    const __m256i k = _mm256_set1_epi32(int(t.keep)), low = _mm256_set1_epi32(0xFF);
+    const __m256i k = _mm256_set1_epi32(int(t.keep));
     int32_t i = 0;
-    // 0xRRGGBBAA: the colour moves down a byte into X R G B order.
-    for (; i + 8 <= n; i += 8, p += 32) {
-        const __m256i c = load(src + i);
-        store(p, overArgb(load(p), _mm256_srli_epi32(c, 8), _mm256_and_si256(c, low), k));
-    }
+    for (; i + 8 <= n; i += 8, p += 32)
+        store(p, overArgb(load(p), argbOf(load(src + i)), k));
     if (i < n)
         image_over_32(p, n - i, src + i, t);
 }
@@ -125,54 +131,83 @@ void blit_argb_over_xrgb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const I
 {
     const __m256i k = _mm256_set1_epi32(int(t.keep));
     int32_t i = 0;
-    // A R G B source pixels: the colour in place, the alpha on top.
-    for (; i + 8 <= n; i += 8, p += 32, src += 32) {
-        const __m256i c = load(src);
-        store(p, overArgb(load(p), c, _mm256_srli_epi32(c, 24), k));
-    }
+    for (; i + 8 <= n; i += 8, p += 32, src += 32)
+        store(p, overArgb(load(p), load(src), k));
     if (i < n)
-        blit_argb_rest(src, p, n - i, t);
+        blit_argb_over_xrgb_32(src, p, n - i, t);
 }
+
+namespace {
+
+// 8 colours in A R G B order over 8 target pixels of the same order with
+// their alpha taking part (simd_p.h states the rule), keep the bits that
+// stay. Groups whose alphas settle the result take a shorter way: every
+// target opaque (the plain blend, the target's alpha staying 255), no
+// source alpha (the target stays), every source opaque (the source
+// replaces it) or every target transparent (the source where its alpha
+// is not 0). Only other groups divide.
+inline __m256i overArgbAlpha(__m256i d, __m256i s, __m256i keep)
+{
+    const __m256i top = _mm256_set1_epi32(int(0xFF000000u)), zero = _mm256_setzero_si256();
+    if (_mm256_testc_si256(d, top))
+        // D = 65025 and N = 255 (a s + d (255 - a)): the 8-bit blend.
+        return overArgb(d, s, _mm256_or_si256(keep, top));
+    if (_mm256_testz_si256(s, top))
+        return d;
+    if (_mm256_testc_si256(s, top))
+        return merge(d, s, keep);
+    const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(s, top), zero);
+    if (_mm256_testz_si256(d, top))
+        // D = 255 a and N = 255 a s: the source colour, and its alpha.
+        return merge(d, s, _mm256_or_si256(keep, none));
+    // N and D are integers under 2^24, exact in single precision whatever
+    // the order of the operations; their correctly rounded quotient
+    // decides round half up exactly (simd_p.h says why).
+    const __m256 f255 = _mm256_set1_ps(255.0f), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 a = _mm256_cvtepi32_ps(_mm256_srli_epi32(s, 24)), ad = _mm256_cvtepi32_ps(_mm256_srli_epi32(d, 24));
+    // D = 255 a + ad (255 - a), alpha_r = round(D / 255); a transparent
+    // pixel over a transparent one (D = 0) keeps the target.
+    const __m256 da = _mm256_mul_ps(ad, _mm256_sub_ps(f255, a)), a255 = _mm256_mul_ps(a, f255);
+    const __m256 den = _mm256_max_ps(_mm256_add_ps(a255, da), one);
+    const __m256i tr = _mm256_add_epi32(_mm256_cvtps_epi32(den), _mm256_set1_epi32(128));
+    __m256i out = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(tr, _mm256_srli_epi32(tr, 8)), 8), 24);
+    for (int k = 0; k < 3; ++k) {
+        // Byte k of each pixel (blue first) alone in its 32-bit lane.
+        const int c = int(0xFFFFFF00u | unsigned(k));
+        const __m256i byte = _mm256_setr_epi32(c, c + 4, c + 8, c + 12, c, c + 4, c + 8, c + 12);
+        const __m256 sc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(s, byte));
+        const __m256 dc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(d, byte));
+        const __m256 num = _mm256_add_ps(_mm256_mul_ps(a255, sc), _mm256_mul_ps(da, dc));
+        const __m256 q = _mm256_div_ps(num, den), f = _mm256_floor_ps(q);
+        const __m256 r = _mm256_add_ps(f, _mm256_and_ps(_mm256_cmp_ps(_mm256_sub_ps(q, f), half, _CMP_GE_OQ), one));
+        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_cvtps_epi32(r), 8 * k));
+    }
+    return merge(d, out, _mm256_or_si256(keep, none));
+}
+
+} // namespace
 
 void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t)
 {
-    const __m256i low = _mm256_set1_epi32(0xFF), c255 = _mm256_set1_epi32(255), c128 = _mm256_set1_epi32(128);
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k = _mm256_set1_epi32(int(t.keep));
     int32_t i = 0;
+    // 0xRRGGBBAA turned a byte into A R G B order.
     for (; i + 8 <= n; i += 8, p += 32) {
-        const __m256i c = load(src + i), d = load(p);
-        const __m256i a = _mm256_and_si256(c, low), ad = _mm256_srli_epi32(d, 24);
-        // D = 255 a + ad (255 - a), alpha_r = round(D / 255).
-        const __m256i da = _mm256_mullo_epi32(ad, _mm256_sub_epi32(c255, a));
-        const __m256i den = _mm256_add_epi32(_mm256_mullo_epi32(a, c255), da);
-        const __m256i tr = _mm256_add_epi32(den, c128);
-        __m256i out = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(tr, _mm256_srli_epi32(tr, 8)), 8), 24);
-        // One reciprocal estimate serves the three channels: its error
-        // (12 bits, CPUs differ in the rest) keeps the quotient within 1.
-        const __m256 inv = _mm256_rcp_ps(_mm256_cvtepi32_ps(den));
-        const __m256i a255 = _mm256_mullo_epi32(a, c255);
-        for (int k = 0; k < 3; ++k) {
-            // Source channel k (red at 24) and the target's (red at 16).
-            const __m256i s = _mm256_and_si256(_mm256_srli_epi32(c, 24 - 8 * k), low);
-            const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, 16 - 8 * k), low);
-            const __m256i num = _mm256_add_epi32(_mm256_mullo_epi32(a255, s), _mm256_mullo_epi32(da, dc));
-            // An estimate within 1, then the exact remainder moves it onto
-            // round half up.
-            __m256i q = _mm256_cvttps_epi32(
-                _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(num), inv), _mm256_set1_ps(0.5f)));
-            const __m256i r2 = _mm256_slli_epi32(_mm256_sub_epi32(num, _mm256_mullo_epi32(q, den)), 1);
-            q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r2, _mm256_sub_epi32(den, _mm256_set1_epi32(1))));
-            q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_sub_epi32(zero, den), r2));
-            out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_and_si256(q, low), 16 - 8 * k));
-        }
-        // Transparent source pixels leave the target as it was.
-        const __m256i none = _mm256_cmpeq_epi32(a, zero);
-        out = _mm256_or_si256(_mm256_and_si256(none, d), _mm256_andnot_si256(none, out));
-        const __m256i k = _mm256_set1_epi32(int(t.keep));
-        store(p, merge(d, out, k));
+        const __m256i c = load(src + i);
+        store(p, overArgbAlpha(load(p), argbOf(c), k));
     }
     if (i < n)
         image_over_alpha_32(p, n - i, src + i, t);
+}
+
+void blit_argb_over_argb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t)
+{
+    const __m256i k = _mm256_set1_epi32(int(t.keep));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8, p += 32, src += 32)
+        store(p, overArgbAlpha(load(p), load(src), k));
+    if (i < n)
+        blit_argb_over_alpha_32(src, p, n - i, t);
 }
 
 } // namespace pelgra::composite

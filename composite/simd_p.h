@@ -23,11 +23,21 @@
 //   alpha_r = round(D / 255),  C_r = round(N / D)
 //   D = 255 a + ad (255 - a),  N = 255 a s + ad d (255 - a)
 //
-// (the rule's ratios with w = 255 a, every common factor taken out); N is
-// below 2^24 and D below 2^16, so any float estimate of N / D good to 12
-// bits (a reciprocal estimate, whose last bits CPUs differ in) is within 1
-// of the result, and the exact integer remainder N - q D then moves it
-// onto round half up: the same bytes on every CPU.
+// (the rule's ratios with w = 255 a, every common factor taken out). N is
+// below 2^24 and D at most 65025, both exact in single precision. Any
+// float estimate of N / D good to 12 bits is within 1 of the result, and
+// the exact integer remainder N - q D then moves it onto round half up
+// (the scalar rows). The correctly rounded quotient q = N / D (IEEE
+// division, the same on every CPU; below 256, so within 2^-17 of N / D)
+// decides it alone (the AVX2 rows): a half k + 1/2 is exact in a float,
+// and N / D is either one or at least 1 / (2 D) > 2^-17 away from it, so
+// rounding to the nearest float keeps its side; then
+// C_r = floor(q) + (q - floor(q) >= 1/2), the difference being exact.
+// FastPathComposite checks that rule for every D and the N next to every
+// half. Some alphas make the
+// division plain: ad = 255 gives D = 65025 and N = 255 (a s + d (255 - a)),
+// the blend without destination alpha with alpha_r = 255; ad = 0 gives the
+// source (C_r = s, alpha_r = a); a = 255 gives it too.
 #ifndef PELGRA_COMPOSITE_SIMD_P_H
 #define PELGRA_COMPOSITE_SIMD_P_H
 
@@ -71,7 +81,8 @@ void solid_over_32(uint8_t *p, int32_t n, const SolidSource &s);
 void solid_cells_over_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
 void image_over_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
 void image_over_alpha_32(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
-void blit_argb_rest(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
+void blit_argb_over_xrgb_32(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
+void blit_argb_over_alpha_32(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 
 // n pixels from p, each covered whole, by the colour (n >= 1).
 void solid_store_32_sse2(uint8_t *p, int32_t n, const SolidSource &s);
@@ -92,8 +103,10 @@ void image_over_argb_avx2(uint8_t *p, int32_t n, const uint32_t *src, const Imag
 // at coverage 255: the two steps of a blit in one.
 void blit_argb_over_xrgb_sse2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 void blit_argb_over_xrgb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
-// The same with the target's alpha channel in the top byte taking part.
+// The same two with the target's alpha channel in the top byte taking
+// part.
 void image_over_argb_alpha_avx2(uint8_t *p, int32_t n, const uint32_t *src, const ImageTarget &t);
+void blit_argb_over_argb_avx2(const uint8_t *src, uint8_t *p, int32_t n, const ImageTarget &t);
 
 } // namespace pelgra::composite
 

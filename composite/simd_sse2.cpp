@@ -123,7 +123,7 @@ void blit_argb_over_xrgb_sse2(const uint8_t *src, uint8_t *p, int32_t n, const I
         store(p, overArgb(load(p), c, _mm_srli_epi32(c, 24), k));
     }
     if (i < n)
-        blit_argb_rest(src, p, n - i, t);
+        blit_argb_over_xrgb_32(src, p, n - i, t);
 }
 
 } // namespace pelgra::composite

@@ -3,6 +3,8 @@
 // fastpath_harness.h): fills of every shape and paint, and blits of
 // sources of every format and alpha setting, on every format; and the two
 // integer identities the kernels rest on, for all their inputs.
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,31 @@ int blendOf(Rng &rng)
     // OVER most, the others for the rows they fall back from.
     const int pick = rng.range(0, 7);
     return pick < 4 ? PELGRA_BLEND_OVER : pick - 3;
+}
+
+// Rewrites the alpha bits of a surface's pixels in runs of 1 to 24 pixels
+// each opaque, transparent or left as they are, so that whole groups of a
+// SIMD step meet each case the kernels tell apart, and others mix them.
+void alphaRuns(SDL_Surface *s, uint64_t seed)
+{
+    const SDL_PixelFormat *f = s->format;
+    if (f->Amask == 0 || f->BytesPerPixel < 2)
+        return;
+    Rng rng(seed);
+    int left = 0, kind = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            if (left == 0) {
+                left = rng.range(1, 24);
+                kind = rng.range(0, 2);
+            }
+            --left;
+            Uint8 *p = static_cast<Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch + std::ptrdiff_t(x) * f->BytesPerPixel;
+            Uint32 v = 0;
+            std::memcpy(&v, p, f->BytesPerPixel);
+            v = kind == 0 ? v | f->Amask : kind == 1 ? v & ~f->Amask : v;
+            std::memcpy(p, &v, f->BytesPerPixel);
+        }
 }
 
 double near(Rng &rng, int size) { return rng.range(-3 * 64, (size + 3) * 64) / 64.0; }
@@ -93,6 +120,63 @@ TEST(FastPathComposite, Blits)
     });
 }
 
+// Blits by OVER of whole sources onto targets whose alpha comes in runs:
+// the rows that tell groups of pixels apart by their alphas, on every
+// format (32-bit A R G B sources most).
+TEST(FastPathComposite, BlitsOverAlphaRuns)
+{
+    runCases("vector blits over alpha runs", {70, 9}, [](Rng &rng, SDL_Surface *s) -> Draw {
+        const Format &sf = rng.range(0, 2) != 0 ? formatNamed("argb8888")
+                                                : allFormats()[std::size_t(rng.range(0, int(allFormats().size()) - 1))];
+        auto src = std::make_shared<Canvas>(sf, rng.range(1, 70), rng.range(1, 9), rng.range(0, 3), rng.range(0, 7), rng);
+        src->reset();
+        alphaRuns(src->get(), rng.next());
+        const uint64_t runs = rng.next();
+        const SDL_Rect at{Sint16(rng.range(-10, s->w)), Sint16(rng.range(-3, s->h)), 0, 0};
+        return [=](SDL_Surface *d, std::ostream &os) {
+            os << "blit of " << sf.name << " " << src->get()->w << "x" << src->get()->h << " at (" << at.x << ", "
+               << at.y << ")";
+            alphaRuns(d, runs);
+            SDL_Rect to = at;
+            return pelgra_blit(src->get(), nullptr, d, &to, PELGRA_BLEND_OVER, 255);
+        };
+    });
+}
+
+// Each one-step blit row is the one chosen for the blits it is written
+// for, at every level this CPU has, and no other blit takes one.
+TEST(FastPathComposite, DirectBlitRowsServeTheirBlits)
+{
+    using namespace pelgra::composite;
+    TestSurface argb(formatNamed("argb8888"), 4, 4, 1), xrgb(formatNamed("xrgb8888"), 4, 4, 1),
+        rgba(formatNamed("rgba8888"), 4, 4, 1);
+    const SDL_PixelFormat *onto = argb.get()->format, *ontoX = xrgb.get()->format;
+    struct Expect {
+        PathLevel level;
+        BlitArgbFn alpha, noAlpha;
+    };
+    const Expect table[] = {
+        {PathLevel::Scalar, blit_argb_over_alpha_32, blit_argb_over_xrgb_32},
+#if PELGRA_X86_SIMD
+        {PathLevel::Sse2, blit_argb_over_alpha_32, blit_argb_over_xrgb_sse2},
+        {PathLevel::Avx2, blit_argb_over_argb_avx2, blit_argb_over_xrgb_avx2},
+#endif
+    };
+    for (const Expect &e : table) {
+        if (e.level > pelgra::cpuPathLevel())
+            continue;
+        SCOPED_TRACE("level " + std::to_string(int(e.level)));
+        LevelScope scope(e.level);
+        EXPECT_EQ(e.alpha, directBlitRow(source_row_argb, onto, Blend::Over, 255, false));
+        EXPECT_EQ(e.noAlpha, directBlitRow(source_row_argb, ontoX, Blend::Over, 255, false));
+        EXPECT_EQ(nullptr, directBlitRow(source_row_ref, onto, Blend::Over, 255, false));
+        EXPECT_EQ(nullptr, directBlitRow(source_row_argb, onto, Blend::Over, 254, false));
+        EXPECT_EQ(nullptr, directBlitRow(source_row_argb, onto, Blend::Add, 255, false));
+        EXPECT_EQ(nullptr, directBlitRow(source_row_argb, onto, Blend::Over, 255, true));
+        EXPECT_EQ(nullptr, directBlitRow(source_row_argb, rgba.get()->format, Blend::Over, 255, false));
+    }
+}
+
 // round(x / 255) as the 16-bit lanes take it, for every x of 0..65025.
 TEST(FastPathComposite, DivisionBy255InSixteenBits)
 {
@@ -103,9 +187,28 @@ TEST(FastPathComposite, DivisionBy255InSixteenBits)
     }
 }
 
-// OVER onto a destination alpha channel, as the 32-bit rows take it, for
-// every source alpha and every destination alpha (the rows' division
-// rounds halves up, which only some pairs of them reach).
+// round(N / D), halves up, from the correctly rounded single-precision
+// quotient q as the AVX2 rows take it: floor(q) + (q - floor(q) >= 1/2),
+// for every D of 1..65025 and the N on both sides of every half that a
+// quotient of 0..255 passes (the only N where it could fail).
+TEST(FastPathComposite, DivisionByCorrectlyRoundedQuotient)
+{
+    const uint32_t step = casesHere(1, 16) == 1 ? 1 : 17;  // every D, or every 17th under valgrind
+    for (uint32_t d = 1; d <= 65025; d += step)
+        for (uint32_t k = 0; k < 255; ++k) {
+            const uint32_t at = ((2 * k + 1) * d) / 2;  // the largest N with N / D <= k + 1/2
+            for (uint32_t n = at > 0 ? at - 1 : 0; n <= at + 1; ++n) {
+                const float q = float(n) / float(d), f = std::floor(q);
+                const uint32_t got = uint32_t(f) + (q - f >= 0.5f ? 1 : 0);
+                ASSERT_EQ((2 * n + d) / (2 * d), got) << n << " / " << d;
+            }
+        }
+}
+
+// OVER onto a destination alpha channel, as the 32-bit rows and the
+// one-step blit take it, for every source alpha and every destination
+// alpha (the rows' division rounds halves up, which only some pairs of
+// them reach).
 TEST(FastPathComposite, DestinationAlphaForEveryPairOfAlphas)
 {
     const Format &fmt = formatNamed("argb8888");
@@ -115,6 +218,10 @@ TEST(FastPathComposite, DestinationAlphaForEveryPairOfAlphas)
     ASSERT_NE(nullptr, s);
     const pelgra::composite::Format f(s->format);
     pelgra::composite::ImageRow fast(f, pelgra::composite::Blend::Over);
+    const pelgra::composite::BlitArgbFn blit =
+        pelgra::composite::directBlitRow(pelgra::composite::source_row_argb, s->format, pelgra::composite::Blend::Over, 255, false);
+    ASSERT_NE(nullptr, blit);
+    std::vector<Uint32> pixels(64), blitted(64);
     const long step = casesHere(1, 16) == 1 ? 1 : 15;  // every pair, or every 15th under valgrind
     for (Uint32 a = 1; a < 256; a += Uint32(step))
         for (Uint32 ad = 0; ad < 256; ++ad) {
@@ -125,12 +232,21 @@ TEST(FastPathComposite, DestinationAlphaForEveryPairOfAlphas)
                 src[std::size_t(k)] = ((k % 8 == 0 ? ends[k / 8 % 4] : c) << 8) | a;
                 row[std::size_t(k)] = ref[std::size_t(k)] = (ad << 24) | (k % 8 == 1 ? ends[k / 8 % 4] : (rng.u32() & 0xFFFFFF));
             }
+            // The blit's row takes the same colours as A R G B pixels.
+            for (std::size_t k = 0; k < 64; ++k) {
+                blitted[k] = row[k];
+                pixels[k] = src[k] >> 8 | src[k] << 24;
+            }
             fast.span(reinterpret_cast<Uint8 *>(row.data()), 64, src.data(), 255);
+            blit(reinterpret_cast<const Uint8 *>(pixels.data()), reinterpret_cast<Uint8 *>(blitted.data()), 64,
+                 fast.target());
             for (int k = 0; k < 64; ++k) {
                 Uint8 *p = reinterpret_cast<Uint8 *>(&ref[std::size_t(k)]);
                 pelgra::composite::compositePixel(f, nullptr, pelgra::composite::Blend::Over, p, src[std::size_t(k)], 255);
                 ASSERT_EQ(ref[std::size_t(k)], row[std::size_t(k)]) << "alpha " << a << " over " << ad << ", colour 0x"
                                                                     << std::hex << src[std::size_t(k)];
+                ASSERT_EQ(ref[std::size_t(k)], blitted[std::size_t(k)]) << "blit of alpha " << a << " over " << ad
+                                                                        << ", colour 0x" << std::hex << src[std::size_t(k)];
             }
         }
     SDL_FreeSurface(s);
