@@ -33,9 +33,12 @@
 // nearest: the same on every CPU), which decides it alone: q is below 256,
 // so within 2^-17 of N / D; a half k + 1/2 is exact in a float, and N / D
 // is either one or at least 1 / (2 D) > 2^-17 away from it, so rounding to
-// the nearest float keeps its side. Then C_r = floor(q) + (q - floor(q) >=
-// 1/2), the difference being exact. The tests check that rule for every D
-// and the N next to every half.
+// the nearest float keeps its side. Then C_r = trunc(q + 1/2) in single
+// precision: the sum is rounded only where it enters a higher binade, and
+// there it lies within 1/2 above a power of two (q >= 1/2) or further
+// below 1 than the rounding reaches (q < 1/2), so it keeps its integer
+// part. The tests check that rule for every D and the N next to every
+// half.
 //
 // Some alphas make the division plain: ad = 255 gives D = 65025 and
 // N = 255 (a s + d (255 - a)), the blend without destination alpha, with

@@ -3,7 +3,6 @@
 // fastpath_harness.h): fills of every shape and paint, and blits of
 // sources of every format and alpha setting, on every format; and the two
 // integer identities the kernels rest on, for all their inputs.
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -188,7 +187,7 @@ TEST(FastPathComposite, DivisionBy255InSixteenBits)
 }
 
 // round(N / D), halves up, from the correctly rounded single-precision
-// quotient q as the AVX2 rows take it: floor(q) + (q - floor(q) >= 1/2),
+// quotient q as the AVX2 rows take it: trunc(q + 1/2) in single precision,
 // for every D of 1..65025 and the N on both sides of every half that a
 // quotient of 0..255 passes (the only N where it could fail).
 TEST(FastPathComposite, DivisionByCorrectlyRoundedQuotient)
@@ -198,8 +197,8 @@ TEST(FastPathComposite, DivisionByCorrectlyRoundedQuotient)
         for (uint32_t k = 0; k < 255; ++k) {
             const uint32_t at = ((2 * k + 1) * d) / 2;  // the largest N with N / D <= k + 1/2
             for (uint32_t n = at > 0 ? at - 1 : 0; n <= at + 1; ++n) {
-                const float q = float(n) / float(d), f = std::floor(q);
-                const uint32_t got = uint32_t(f) + (q - f >= 0.5f ? 1 : 0);
+                const float q = float(n) / float(d), sum = q + 0.5f;
+                const uint32_t got = uint32_t(sum);
                 ASSERT_EQ((2 * n + d) / (2 * d), got) << n << " / " << d;
             }
         }
