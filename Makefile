@@ -111,15 +111,16 @@ fuzz: deps-fuzz
 VALGRIND_OPTIONS = --error-exitcode=99 --leak-check=full --show-leak-kinds=all \
   --errors-for-leak-kinds=definite,indirect,possible --child-silent-after-fork=yes --num-callers=40
 
-# Memcheck wraps every test binary; the export, install, ABI, reference page
-# and release file checks, which run no library code, are left out. CTest counts blocks still reachable
-# at exit as defects; check_memcheck.cmake judges them.
+# Memcheck wraps every test binary; the export, install, ABI, reference page,
+# release file and include rule checks, which run no library code, are left
+# out. CTest counts blocks still reachable at exit as defects;
+# check_memcheck.cmake judges them.
 valgrind: deps-valgrind
 	cmake -S . -B $(BUILD)-valgrind -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
 	cmake --build $(BUILD)-valgrind -j $(JOBS)
 	rm -f $(BUILD)-valgrind/Testing/Temporary/MemoryChecker.*.log
 	SDL_VIDEODRIVER=dummy ctest --test-dir $(BUILD)-valgrind -T memcheck --output-on-failure -j $(JOBS) \
-	  -E '^(exported_symbols|install_consumers|abi_compatible|reference_pages|release_files)$$' \
+	  -E '^(exported_symbols|install_consumers|abi_compatible|reference_pages|release_files|include_rules)$$' \
 	  --overwrite MemoryCheckCommand=$$(command -v valgrind) \
 	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)"
 	cmake -DLOGS=$(BUILD)-valgrind/Testing/Temporary -P tests/check_memcheck.cmake

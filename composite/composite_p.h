@@ -136,6 +136,10 @@ public:
     // True when nothing the colour is drawn with can change a pixel
     // (opacity 0 outside SOURCE).
     bool inert() const { return inert_; }
+    // The kernels chosen for whole spans and for cells, for the tests that
+    // check which path a call takes.
+    SolidSpanFn spanPath() const { return full_; }
+    SolidCellFn cellPath() const { return cells_; }
 
 private:
     const Format &f_;
@@ -161,6 +165,8 @@ public:
     void cover(Uint8 *p, int n, const Uint32 *src, const Uint8 *cov);
     // What the rows know of the target.
     const ImageTarget &target() const { return target_; }
+    // The kernel chosen for whole spans (tests check it).
+    ImageSpanFn spanPath() const { return full_; }
 
 private:
     const Format &f_;

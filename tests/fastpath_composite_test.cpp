@@ -5,11 +5,13 @@
 // integer identities the kernels rest on, for all their inputs.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "composite/composite_p.h"
+#include "composite/fast_p.h"
 #include "fastpath_harness.h"
 #include "pelgra_vector.h"
 
@@ -251,4 +253,101 @@ TEST(FastPathComposite, DestinationAlphaForEveryPairOfAlphas)
             }
         }
     SDL_FreeSurface(s);
+}
+
+// A fast row that is never chosen passes every comparison above: the rows
+// each target format and paint take at every level. Stores serve every
+// width; OVER of a translucent colour, cells and source rows serve 32-bit
+// targets of whole-byte channels, the SIMD ones those of R G B order and,
+// for translucent colours, no alpha channel.
+TEST(FastPathComposite, PathsServeTheirTargets)
+{
+#if PELGRA_X86_SIMD
+    using namespace pelgra::composite;
+    using pelgra::PathLevel;
+    using Span4 = SolidSpanFn[4];  // at Reference, Scalar, SSE2, AVX2
+    using Cells4 = SolidCellFn[4];
+    using Image4 = ImageSpanFn[4];
+    struct Expect {
+        pgtest::Format format;
+        Span4 store, over;
+        Cells4 opaqueCells, cells;
+        Image4 image;
+    };
+    const SolidSpanFn ref = solid_span_ref;
+    const SolidCellFn cref = solid_cells_ref;
+    const ImageSpanFn iref = image_span_ref;
+    const Span4 store32 = {ref, solid_store_32, solid_store_32_sse2, solid_store_32_avx2};
+    const Span4 noSpan = {ref, ref, ref, ref};
+    const Cells4 noCells = {cref, cref, cref, cref};
+    const Cells4 scalarCells = {cref, solid_cells_over_32, solid_cells_over_32, solid_cells_over_32};
+    const Image4 noImage = {iref, iref, iref, iref};
+    const Image4 alphaImage = {iref, image_over_alpha_32, image_over_alpha_32, image_over_alpha_32};
+    const Expect table[] = {
+        {formatNamed("pal8"), {ref, solid_store_8, solid_store_8, solid_store_8}, {}, {}, {}, {}},
+        {formatNamed("rgb565"), {ref, solid_store_16, solid_store_16, solid_store_16}, {}, {}, {}, {}},
+        {formatNamed("bgr888"), {ref, solid_store_24, solid_store_24, solid_store_24}, {}, {}, {}, {}},
+        {formatNamed("xrgb8888"),
+         {},
+         {ref, solid_over_32, solid_over_32_sse2, solid_over_32_avx2},
+         {cref, solid_cells_over_32, solid_cells_opaque_32_sse2, solid_cells_opaque_32_avx2},
+         {},
+         {iref, image_over_32, image_over_argb_sse2, image_over_argb_avx2}},
+        {pgtest::Format{"xbgr8888", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0},
+         {},
+         {ref, solid_over_32, solid_over_32_sse2, solid_over_32_avx2},
+         {cref, solid_cells_over_32, solid_cells_opaque_32_sse2, solid_cells_opaque_32_avx2},
+         {},
+         {iref, image_over_32, image_over_32, image_over_32}},
+        {formatNamed("argb8888"), {}, {}, {}, {}, {iref, image_over_alpha_32, image_over_alpha_32,
+                                                   image_over_argb_alpha_avx2}},
+        {formatNamed("rgba8888"), {}, {}, {}, {}, {}},
+        {pgtest::Format{"argb2101010", 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, {}, {}, {}, {}, {}},
+    };
+    for (const Expect &e : table) {
+        SDL_Surface *s = SDL_CreateRGBSurface(0, 1, 1, e.format.bits, e.format.rmask, e.format.gmask, e.format.bmask,
+                                              e.format.amask);
+        ASSERT_NE(nullptr, s);
+        const pelgra::composite::Format f(s->format);
+        const bool bytes32 = f.bytesPerPixel() == 4 && std::string(e.format.name) != "argb2101010";
+        // Rows left empty in the table: the 32-bit stores for every 32-bit
+        // target, the reference otherwise; alpha targets of whole bytes
+        // blend source rows through the scalar alpha row.
+        const auto pick = [](const auto &given, const auto &otherwise) {
+            return given[0] != nullptr ? given : otherwise;
+        };
+        const SolidSpanFn *store = pick(e.store, f.bytesPerPixel() == 4 ? store32 : noSpan);
+        const SolidSpanFn *over = pick(e.over, noSpan);
+        const SolidCellFn *opaqueCells = pick(e.opaqueCells, noCells);
+        const SolidCellFn *cells = pick(e.cells, e.over[0] != nullptr ? scalarCells : noCells);
+        const ImageSpanFn *image = pick(e.image, bytes32 && f.hasAlpha() ? alphaImage : noImage);
+        for (int level = 0; level <= int(pelgra::cpuPathLevel()); ++level) {
+            SCOPED_TRACE(std::string(e.format.name) + " level " + std::to_string(level));
+            LevelScope scope{PathLevel(level)};
+            const SolidRow opaque(f, 0x336699FF, Blend::Over), translucent(f, 0x33669980, Blend::Over),
+                source(f, 0x33669980, Blend::Source), clear(f, 0x33669900, Blend::Over);
+            EXPECT_EQ(store[level], opaque.spanPath());
+            EXPECT_EQ(store[level], source.spanPath());
+            EXPECT_EQ(over[level], translucent.spanPath());
+            EXPECT_EQ(opaqueCells[level], opaque.cellPath());
+            EXPECT_EQ(cells[level], translucent.cellPath());
+            EXPECT_EQ(cref, source.cellPath());
+            EXPECT_TRUE(clear.inert());
+            EXPECT_EQ(image[level], ImageRow(f, Blend::Over).spanPath());
+            EXPECT_EQ(iref, ImageRow(f, Blend::Source).spanPath());
+        }
+        SDL_FreeSurface(s);
+    }
+    // The blit's source rows: A R G B sources with per-pixel alpha are read
+    // straight (DirectBlitRowsServeTheirBlits checks the one-step rows).
+    SDL_Surface *argb = SDL_CreateRGBSurface(0, 1, 1, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+    ASSERT_NE(nullptr, argb);
+    const SourceRowFn source[] = {source_row_ref, source_row_argb, source_row_argb, source_row_argb};
+    for (int level = 0; level <= int(pelgra::cpuPathLevel()); ++level)
+        EXPECT_EQ(source[level], choosePath(kSourceRowPaths, pelgra::formatsOf(argb->format), PathLevel(level)))
+            << "level " << level;
+    SDL_FreeSurface(argb);
+#else
+    GTEST_SKIP() << "the expectations name the x86 kernels";
+#endif
 }

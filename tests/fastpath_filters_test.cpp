@@ -431,4 +431,25 @@ TEST(FilterPaths, EveryFilterTakesItsKernels)
             EXPECT_EQ(0u, fastOneSource(OneSourceFilter(f), a, a + 12, 100, k)) << "one-source filter " << f;
         }
     }
+#if PELGRA_X86_SIMD
+    // Which kernel: a dest 20 bytes after its source agrees with 16-byte
+    // steps but not with 32-byte ones, so AVX2 hands it to SSE2.
+    const TwoSourceFn two[] = {filter_two, filter_two, filter_two_sse2, filter_two_avx2};
+    const OneSourceFn one[] = {filter_one, filter_one, filter_one_sse2, filter_one_avx2};
+    for (int level = 0; level <= int(cpuPathLevel()); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const PathLevel l = PathLevel(level);
+        const int near = level == int(PathLevel::Avx2) ? int(PathLevel::Sse2) : level;
+        for (int f = 0; f < kTwoSourceFilters; ++f) {
+            const TwoSourceFilter t = TwoSourceFilter(f);
+            EXPECT_EQ(two[level], choosePath(kTwoSourcePaths, Formats::Any, l, t, a, b, d, 100, false)) << f;
+            EXPECT_EQ(two[near], choosePath(kTwoSourcePaths, Formats::Any, l, t, a, b, a + 20, 100, false)) << f;
+        }
+        for (int f = 0; f < kOneSourceFilters; ++f) {
+            const OneSourceFilter o = OneSourceFilter(f);
+            EXPECT_EQ(one[level], choosePath(kOneSourcePaths, Formats::Any, l, o, a, d, 100, k, false)) << f;
+            EXPECT_EQ(one[near], choosePath(kOneSourcePaths, Formats::Any, l, o, a, a + 20, 100, k, false)) << f;
+        }
+    }
+#endif
 }

@@ -20,8 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "fastpath_harness.h"
+#include "filters/convolve_simd_p.h"
 #include "pelgra_image.h"
 #include "pelgra_vector.h"
+#include "transform/affine_simd_p.h"
+#include "transform/scale_p.h"
 
 using namespace pgtest;
 
@@ -300,3 +303,108 @@ TEST(FastPathImage, ConvolutionOfByteImages) { byteCases("convolve bytes", false
 TEST(FastPathImage, SobelOfByteImages) { byteCases("sobel bytes", true); }
 TEST(FastPathImage, ConvolutionOfSurfaces) { surfaceCases("convolve surfaces", false); }
 TEST(FastPathImage, SobelOfSurfaces) { surfaceCases("sobel surfaces", true); }
+
+namespace {
+
+// A pixel format of masks (32 bits), as SDL describes one.
+SDL_PixelFormat pixelFormatOf(const Format &f)
+{
+    SDL_PixelFormat p{};
+    p.BitsPerPixel = Uint8(f.bits);
+    p.BytesPerPixel = Uint8((f.bits + 7) / 8);
+    const Uint32 masks[4] = {f.rmask, f.gmask, f.bmask, f.amask};
+    Uint8 shifts[4] = {0, 0, 0, 0}, losses[4] = {8, 8, 8, 8};
+    for (int c = 0; c < 4; ++c) {
+        if (masks[c] == 0)
+            continue;
+        Uint32 m = masks[c];
+        while ((m & 1) == 0) {
+            m >>= 1;
+            ++shifts[c];
+        }
+        int width = 0;
+        for (; (m & 1) != 0; m >>= 1)
+            ++width;
+        losses[c] = Uint8(width >= 8 ? 0 : 8 - width);
+    }
+    p.Rmask = f.rmask;
+    p.Gmask = f.gmask;
+    p.Bmask = f.bmask;
+    p.Amask = f.amask;
+    p.Rshift = shifts[0];
+    p.Gshift = shifts[1];
+    p.Bshift = shifts[2];
+    p.Ashift = shifts[3];
+    p.Rloss = losses[0];
+    p.Gloss = losses[1];
+    p.Bloss = losses[2];
+    p.Aloss = losses[3];
+    return p;
+}
+
+} // namespace
+
+// A fast path that is never taken passes every comparison above: the
+// scalers and the transform take their row kernels for sources of whole
+// bytes in any order, and the reference for other layouts; convolution and
+// Sobel take theirs for planes of bytes and of 32-bit pixels, and the
+// reference for 3-byte pixels and for coefficients whose negation (for a
+// negative divisor) overflows.
+TEST(FastPathImage, PathsServeTheirCalls)
+{
+#if PELGRA_X86_SIMD
+    using namespace pelgra;
+    struct Source {
+        Format format;
+        bool fast;
+    };
+    const Source sources[] = {
+        {formatNamed("argb8888"), true},
+        {formatNamed("rgba8888"), true},
+        {formatNamed("xrgb8888"), true},
+        {Format{"abgr8888", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, true},
+        {Format{"xr0b8888", 32, 0x00FF0000, 0, 0x000000FF, 0}, false},
+        {Format{"argb2101010", 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, false},
+    };
+    const ScaleDownFn down[] = {nullptr, scale_down_scalar, scale_down_sse2, scale_down_avx2};
+    const ScaleAcrossFn across[] = {nullptr, scale_across_scalar, scale_across_sse2, scale_across_avx2};
+    const AffineRowFn affine[] = {nullptr, affine_row_scalar, affine_row_scalar, affine_row_avx2};
+    const ConvolveRowFn convolve[] = {nullptr, nullptr, convolve_row_sse2, convolve_row_avx2};
+    const SobelRowFn sobel[] = {nullptr, nullptr, sobel_row_sse2, sobel_row_avx2};
+    const Sint16 plain[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1}, lowest[1] = {INT16_MIN};
+    for (int level = 0; level <= int(cpuPathLevel()); ++level) {
+        LevelScope scope{PathLevel(level)};
+        for (const Source &s : sources) {
+            SCOPED_TRACE(std::string(s.format.name) + " level " + std::to_string(level));
+            // Made by hand: an SDL 1.2 may fill in masks left 0.
+            const SDL_PixelFormat format = pixelFormatOf(s.format);
+            ScaleDownFn d = nullptr;
+            ScaleAcrossFn a = nullptr;
+            const bool fast = s.fast && level > 0;
+            EXPECT_EQ(fast, scaleRowPaths(&format, d, a));
+            if (fast) {
+                EXPECT_EQ(down[level], d);
+                EXPECT_EQ(across[level], a);
+            }
+            EXPECT_EQ(fast ? affine[level] : nullptr, affineRowPath(&format));
+        }
+        SCOPED_TRACE("level " + std::to_string(level));
+        for (int step : {1, 3, 4}) {
+            const BytePlane plane{nullptr, 16, step, step == 1 ? 1 : 3, {0, 1, 2, 0}};
+            const bool served = step != 3;
+            ConvolveFast c;
+            prepareConvolveFast(plane, Convolution{plain, 3, 3, 16, 0}, c);
+            EXPECT_EQ(served ? convolve[level] : nullptr, c.fn) << "step " << step;
+            prepareConvolveFast(plane, Convolution{lowest, 1, 1, -1, 0}, c);
+            EXPECT_EQ(nullptr, c.fn) << "step " << step << ", -32768 negated";
+            prepareConvolveFast(plane, Convolution{lowest, 1, 1, 1, 0}, c);
+            EXPECT_EQ(served ? convolve[level] : nullptr, c.fn) << "step " << step << ", -32768 as it is";
+            SobelFast e;
+            prepareSobelFast(plane, e);
+            EXPECT_EQ(served ? sobel[level] : nullptr, e.fn) << "step " << step;
+        }
+    }
+#else
+    GTEST_SKIP() << "the expectations name the x86 kernels";
+#endif
+}

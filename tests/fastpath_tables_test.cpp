@@ -11,6 +11,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "composite/fast_p.h"
 #include "draw/blit_p.h"
 #include "draw/ellipses_p.h"
 #include "draw/lines_p.h"
@@ -80,6 +81,18 @@ TEST(PathTables, EveryRowCanBeChosen)
     expectEveryRowReachable("kTwoSourcePaths", kTwoSourcePaths);
     expectEveryRowReachable("kOneSourcePaths", kOneSourcePaths);
     expectEveryRowReachable("kInkPaths", kInkPaths);
+    using namespace pelgra::composite;
+    expectEveryRowReachable("kSourceRowPaths", kSourceRowPaths);
+    expectEveryRowReachable("kSolidStorePaths", kSolidStorePaths);
+    expectEveryRowReachable("kSolidOverPaths", kSolidOverPaths);
+    expectEveryRowReachable("kSolidCellOpaquePaths", kSolidCellOpaquePaths);
+    expectEveryRowReachable("kSolidCellPaths", kSolidCellPaths);
+    expectEveryRowReachable("kImageOverArgbPaths", kImageOverArgbPaths);
+    expectEveryRowReachable("kBlitArgbOverXrgbPaths", kBlitArgbOverXrgbPaths);
+    expectEveryRowReachable("kImageOverPaths", kImageOverPaths);
+    expectEveryRowReachable("kImageOverArgbAlphaPaths", kImageOverArgbAlphaPaths);
+    expectEveryRowReachable("kBlitArgbOverArgbPaths", kBlitArgbOverArgbPaths);
+    expectEveryRowReachable("kImageOverAlphaPaths", kImageOverAlphaPaths);
 }
 
 // A row that would hide a later one is caught.

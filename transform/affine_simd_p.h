@@ -47,6 +47,8 @@ int32_t affine_row_avx2(const AffineRow &row);
 
 // The same work per pixel, from pixel `from` on.
 void affinePixels(const AffineRow &row, int32_t from);
+// All of it in plain C++ (the kernel of the Scalar level).
+int32_t affine_row_scalar(const AffineRow &row);
 
 // The kernel for a source of this format at the active level, or null.
 AffineRowFn affineRowPath(const SDL_PixelFormat *src);

@@ -52,13 +52,13 @@ void affinePixels(const AffineRow &r, int32_t from)
     }
 }
 
-namespace {
-
 int32_t affine_row_scalar(const AffineRow &r)
 {
     affinePixels(r, 0);
     return r.n;
 }
+
+namespace {
 
 int32_t affine_row_none(const AffineRow &) { return 0; }
 

@@ -42,8 +42,6 @@ void scaleAcrossPixels(const ScaleAcross &a, int32_t from)
     }
 }
 
-namespace {
-
 int32_t scale_down_scalar(const ScaleDown &d)
 {
     scaleDownPixels(d, 0);
@@ -55,6 +53,8 @@ int32_t scale_across_scalar(const ScaleAcross &a)
     scaleAcrossPixels(a, 0);
     return a.n;
 }
+
+namespace {
 
 int32_t scale_down_none(const ScaleDown &) { return 0; }
 int32_t scale_across_none(const ScaleAcross &) { return 0; }
@@ -135,14 +135,21 @@ struct FastRows {
 
 } // namespace
 
+bool scaleRowPaths(const SDL_PixelFormat *src, ScaleDownFn &down, ScaleAcrossFn &across)
+{
+    const Formats formats = formatsOf(src);
+    const PathLevel level = activePathLevel();
+    down = choosePath(kDownPaths, formats, level);
+    across = choosePath(kAcrossPaths, formats, level);
+    return down != scale_down_none && across != scale_across_none;
+}
+
 bool scaleSeparableFast(const SDL_Surface *src, SDL_Surface *dst, Store &to, int filter, const AxisWeights &wx,
                         const AxisWeights &wy, const Region &r, int &result)
 {
-    const Formats formats = formatsOf(src->format);
-    const PathLevel level = activePathLevel();
-    const ScaleDownFn down = choosePath(kDownPaths, formats, level);
-    const ScaleAcrossFn across = choosePath(kAcrossPaths, formats, level);
-    if (down == scale_down_none || across == scale_across_none)
+    ScaleDownFn down;
+    ScaleAcrossFn across;
+    if (!scaleRowPaths(src->format, down, across))
         return false;
     const bool box = filter == PELGRA_FILTER_BOX;
     const int64_t total = int64_t(wx.total()) * wy.total();

@@ -42,6 +42,7 @@
 
 #include "SDL.h"
 #include "composite/composite_p.h"
+#include "transform/scale_simd_p.h"
 
 namespace pelgra {
 
@@ -99,6 +100,10 @@ private:
     composite::ImageRow row_;
     int bpp_;
 };
+
+// The row kernels of the fast path for a source of this format at the
+// active level; false where the reference serves the call.
+bool scaleRowPaths(const SDL_PixelFormat *src, ScaleDownFn &down, ScaleAcrossFn &across);
 
 // The fast path of the separable filters (fast_scale.cpp): false when it
 // does not serve the call, having changed nothing; otherwise result is the

@@ -67,6 +67,9 @@ int32_t scale_across_avx2(const ScaleAcross &a);
 // The same work per pixel, from pixel `from` on.
 void scaleDownPixels(const ScaleDown &d, int32_t from);
 void scaleAcrossPixels(const ScaleAcross &a, int32_t from);
+// The whole row in plain C++ (the kernels of the Scalar level).
+int32_t scale_down_scalar(const ScaleDown &d);
+int32_t scale_across_scalar(const ScaleAcross &a);
 
 } // namespace pelgra
 
