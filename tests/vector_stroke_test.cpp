@@ -455,6 +455,27 @@ TEST(StrokeArea, ThickSegmentsWithEachCap)
             }
 }
 
+// Round caps and joins of wide strokes, on both sides of the width where
+// the outliner hands arcs to the edge list (some 26 px), and a turn back.
+TEST(StrokeArea, WideRoundCapsAndJoins)
+{
+    const int w = 112, h = 96;
+    const Line paths[] = {
+        {{30.3, 30.6}, {80.2, 40.1}, {50.7, 70.4}},
+        {{28.5, 48.25}, {84.75, 48.25}, {40.5, 48.25}},
+    };
+    for (const Line &v : paths)
+        for (double width : {24.0, 28.0, 44.0}) {
+            const Style s{width, PELGRA_CAP_ROUND, PELGRA_JOIN_ROUND};
+            std::vector<Piece> pieces;
+            strokePieces(pieces, v, false, s);
+            const pelgra_stroke st = styleOf(s);
+            const std::vector<int> got =
+                drawn(w, h, [&](SDL_Surface *d, const pelgra_paint *p) { return polyline(d, v, st, p); });
+            EXPECT_TRUE(matches(got, unionCoverage(pieces, w, h), w, toleranceOf(s))) << describe(v) << "width " << width;
+        }
+}
+
 // A square's stroke with miter joins is the outer square less the inner
 // one: on whole pixels, 255 in the ring and nothing elsewhere; bevels cut
 // the outer corners.

@@ -127,10 +127,10 @@ bool Dasher::lay(const Vertex *v, std::size_t n)
         return false;
     double top = v[0].y, bottom = v[0].y;
     for (std::size_t i = 1; i < n; ++i) {
-        top = std::fmin(top, v[i].y);
-        bottom = std::fmax(bottom, v[i].y);
+        top = std::min(top, v[i].y);
+        bottom = std::max(bottom, v[i].y);
     }
-    const double rows = std::fmin(bottom + s_.reach, clipBottom_) - std::fmax(top - s_.reach, clipTop_);
+    const double rows = std::min(bottom + s_.reach, clipBottom_) - std::max(top - s_.reach, clipTop_);
     // Every line of the outline costs its flattening, seen or not; the
     // edges kept cost their rows.
     budget_ -= long(outliner_.lines() - linesBefore) +
@@ -250,8 +250,8 @@ bool Dasher::span(const Vertex &a, const Vertex &b, double len, double &t0, doub
         double ua = (lo * 0.5 - pa * 0.5) / d, ub = (hi * 0.5 - pa * 0.5) / d;
         if (ua > ub)
             std::swap(ua, ub);
-        u0 = std::fmax(u0, ua);
-        u1 = std::fmin(u1, ub);
+        u0 = std::max(u0, ua);
+        u1 = std::min(u1, ub);
         return u0 <= u1;
     };
     if (!axis(a.x, b.x, x0_, x1_) || !axis(a.y, b.y, y0_, y1_))

@@ -7,6 +7,7 @@
 // toward negative angles, the way the rectangles turn.
 #include "vector/stroke_p.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelgra::vector {
@@ -20,7 +21,9 @@ constexpr double kWidest = 33554432.0;  // 2^25 px
 // The chord error of flattening (see edges_p.h).
 constexpr double kTolerance = 1.0 / 64;
 
-inline double clampHuge(double v) { return std::fmin(std::fmax(v, -kHuge), kHuge); }
+// Comparisons rather than fmin/fmax, which the compiler leaves as calls;
+// NaN still goes to -kHuge.
+inline double clampHuge(double v) { return !(v >= -kHuge) ? -kHuge : v > kHuge ? kHuge : v; }
 
 // The angle of (x, y) in degrees, exact on the axes.
 double degreesOf(double x, double y)
@@ -81,7 +84,7 @@ bool strokeStyleOf(const pelgra_stroke &s, StrokeStyle &out)
 bool samePoint(const Vertex &a, double bx, double by)
 {
     const double dx = std::fabs(a.x - bx), dy = std::fabs(a.y - by);
-    const double big = std::fmax(std::fabs(a.x), std::fabs(a.y));
+    const double big = std::max(std::fabs(a.x), std::fabs(a.y));
     const double near = 1.0 / 4096 + big * 0x1p-44;
     return dx <= near && dy <= near;
 }
@@ -100,16 +103,58 @@ void Outliner::put(double x, double y)
     }
 }
 
-// An arc of radius half about q from the angle of (nx, ny), sweep degrees;
-// the chord alone where it would be flattened to it anyway, or where the
-// arc lies beyond the range points are kept in.
-void Outliner::arc(double qx, double qy, double nx, double ny, double sweep)
+Outliner::Outliner(EdgeList &out, const StrokeStyle &style) : out_(out), s_(style)
+{
+    const double h = style.half;
+    step_ = h <= kTolerance ? kPi / 4 : std::fmin(kPi / 4, std::sqrt(8 * kTolerance / h));
+}
+
+// cos and sin of the n - 1 inner steps of an arc of sweep radians in n
+// equal steps, about its middle: mirrored pairs come out exactly mirrored.
+void Outliner::stepTable(double sweep, int n, double *c, double *s)
+{
+    for (int k = 1; 2 * k <= n; ++k) {
+        const double psi = sweep * double(n - 2 * k) / double(2 * n);
+        c[k] = c[n - k] = std::cos(psi);
+        s[k] = std::sin(psi);
+        s[n - k] = -s[k];
+    }
+}
+
+// An arc of radius half about q from the unit vector u through the unit
+// vector m at its middle, sweep radians (0 < sweep <= pi) toward negative
+// angles, without its ends: the chord alone where one step spans it, or
+// where the arc lies beyond the range points are kept in. Arcs of few
+// steps (every cap and join of strokes up to some 25 px wide) are
+// flattened here in as many equal steps as the chord error allows; larger
+// ones by the edge list, finely only where the clip rectangle sees them.
+void Outliner::arc(double qx, double qy, double ux, double uy, double mx, double my, double sweep)
 {
     const double h = s_.half;
-    const double step = h <= kTolerance ? kPi / 4 : std::fmin(kPi / 4, std::sqrt(8 * kTolerance / h));
-    if (std::fabs(sweep) / kDegrees <= step || std::fabs(qx) + h > kHuge || std::fabs(qy) + h > kHuge)
+    if (sweep <= step_ || std::fabs(qx) + h > kHuge || std::fabs(qy) + h > kHuge)
         return;
-    out_.arc(Arc{qx, qy, h, h, 1, 0, degreesOf(nx, ny), sweep});
+    const double n = std::ceil(sweep / step_);
+    if (n > kArcSteps) {
+        out_.arc(Arc{qx, qy, h, h, 1, 0, degreesOf(ux, uy), -sweep * kDegrees});
+        return;
+    }
+    const int count = int(n);
+    double cs[kArcSteps + 1], sn[kArcSteps + 1];
+    const double *c = cs, *s = sn;
+    if (sweep == kPi) {
+        // Caps (and 180-degree turns): one table per stroke.
+        if (capSteps_ != count) {
+            stepTable(kPi, count, capCos_, capSin_);
+            capSteps_ = count;
+        }
+        c = capCos_;
+        s = capSin_;
+    } else {
+        stepTable(sweep, count, cs, sn);
+    }
+    const double ax = mx * h, ay = my * h;
+    for (int k = 1; k < count; ++k)
+        put(qx + (ax * c[k] - ay * s[k]), qy + (ay * c[k] + ax * s[k]));
 }
 
 void Outliner::cap(double qx, double qy, double dx, double dy)
@@ -117,7 +162,7 @@ void Outliner::cap(double qx, double qy, double dx, double dy)
     const double h = s_.half, nx = -dy * h, ny = dx * h;
     put(qx + nx, qy + ny);
     if (s_.cap == Cap::Round) {
-        arc(qx, qy, nx, ny, -180);
+        arc(qx, qy, -dy, dx, dx, dy, kPi);
     } else if (s_.cap == Cap::Square) {
         put(qx + nx + dx * h, qy + ny + dy * h);
         put(qx - nx + dx * h, qy - ny + dy * h);
@@ -134,7 +179,7 @@ void Outliner::join(const Vertex &q, const Dir &a, const Dir &b, bool cut)
         // The inner side: the offset lines' crossing when its kite lies in
         // both rectangles (it reaches h tan(turn / 2) and h sin(turn) along
         // them), else through the vertex.
-        if (cut && h * cross <= std::fmin(a.len, b.len) * std::fmin(1 + dot, 1.0)) {
+        if (cut && h * cross <= std::min(a.len, b.len) * std::min(1 + dot, 1.0)) {
             const double k = h / (1 + dot);
             put(q.x + (nax + nbx) * k, q.y + (nay + nby) * k);
         } else {
@@ -147,7 +192,20 @@ void Outliner::join(const Vertex &q, const Dir &a, const Dir &b, bool cut)
     put(q.x + nax * h, q.y + nay * h);
     const Join j = q.smooth ? Join::Round : s_.join;
     if (j == Join::Round) {
-        arc(q.x, q.y, nax, nay, -std::atan2(-cross, dot) * kDegrees);
+        // The middle: the two normals' bisector, or for turns near 180
+        // degrees (where their sum vanishes) the first turned half way.
+        const double sweep = std::atan2(std::fabs(cross), dot);
+        double mx = nax + nbx, my = nay + nby;
+        const double m = std::sqrt(mx * mx + my * my);
+        if (m > 0.5) {
+            mx /= m;
+            my /= m;
+        } else {
+            const double c = std::cos(sweep / 2), sn = std::sin(sweep / 2);
+            mx = nax * c + nay * sn;
+            my = nay * c - nax * sn;
+        }
+        arc(q.x, q.y, nax, nay, mx, my, sweep);
     } else if (j == Join::Miter && 1 + dot > 0 && 1 + dot >= s_.miterMin) {
         const double k = h / (1 + dot);
         const double tx = q.x + (nax + nbx) * k, ty = q.y + (nay + nby) * k;

@@ -110,7 +110,7 @@ bool samePoint(const Vertex &a, double bx, double by);
 // Outlines polylines into contours of an edge list.
 class Outliner {
 public:
-    Outliner(EdgeList &out, const StrokeStyle &style) : out_(out), s_(style) {}
+    Outliner(EdgeList &out, const StrokeStyle &style);
     // n >= 1 points, no two neighbours the same point (nor, closed, the
     // last and the first). One point is a dot, square caps turned along
     // (dx, dy). False when memory is short.
@@ -129,12 +129,19 @@ private:
     double kiteReach(const Dir &a, const Dir &b) const;
     bool kitesApart(const Vertex *v, std::size_t n) const;
     void cap(double qx, double qy, double dx, double dy);
-    void arc(double qx, double qy, double nx, double ny, double sweep);
+    void arc(double qx, double qy, double ux, double uy, double mx, double my, double sweep);
+    static void stepTable(double sweep, int n, double *c, double *s);
+
+    // Arcs of more steps go to the edge list whole.
+    static constexpr int kArcSteps = 32;
 
     EdgeList &out_;
     const StrokeStyle &s_;
     Buffer<Dir> dirs_;
     bool first_ = true;
+    double step_;  // radians per step of an arc of radius half
+    int capSteps_ = 0;
+    double capCos_[kArcSteps + 1], capSin_[kArcSteps + 1];
 };
 
 // The unit direction and the length of the segment from a to b.
