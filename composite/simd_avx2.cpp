@@ -178,9 +178,8 @@ inline __m256i overArgbAlpha(__m256i d, __m256i s, __m256i keep)
         const __m256 sc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(s, byte));
         const __m256 dc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(d, byte));
         const __m256 num = _mm256_add_ps(_mm256_mul_ps(a255, sc), _mm256_mul_ps(da, dc));
-        const __m256 q = _mm256_div_ps(num, den), f = _mm256_floor_ps(q);
-        const __m256 r = _mm256_add_ps(f, _mm256_and_ps(_mm256_cmp_ps(_mm256_sub_ps(q, f), half, _CMP_GE_OQ), one));
-        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_cvtps_epi32(r), 8 * k));
+        const __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_div_ps(num, den), half));
+        out = _mm256_or_si256(out, _mm256_slli_epi32(r, 8 * k));
     }
     return merge(d, out, _mm256_or_si256(keep, none));
 }

@@ -24,20 +24,26 @@
 //   D = 255 a + ad (255 - a),  N = 255 a s + ad d (255 - a)
 //
 // (the rule's ratios with w = 255 a, every common factor taken out). N is
-// below 2^24 and D at most 65025, both exact in single precision. Any
-// float estimate of N / D good to 12 bits is within 1 of the result, and
-// the exact integer remainder N - q D then moves it onto round half up
-// (the scalar rows). The correctly rounded quotient q = N / D (IEEE
-// division, the same on every CPU; below 256, so within 2^-17 of N / D)
-// decides it alone (the AVX2 rows): a half k + 1/2 is exact in a float,
-// and N / D is either one or at least 1 / (2 D) > 2^-17 away from it, so
-// rounding to the nearest float keeps its side; then
-// C_r = floor(q) + (q - floor(q) >= 1/2), the difference being exact.
-// FastPathComposite checks that rule for every D and the N next to every
-// half. Some alphas make the
-// division plain: ad = 255 gives D = 65025 and N = 255 (a s + d (255 - a)),
-// the blend without destination alpha with alpha_r = 255; ad = 0 gives the
-// source (C_r = s, alpha_r = a); a = 255 gives it too.
+// below 2^24 and D at most 65025, both exact in single precision.
+//
+// The scalar rows take any float estimate of N / D good to 12 bits, which
+// is within 1 of the result, and the exact integer remainder N - q D then
+// moves it onto round half up. The AVX2 rows take the correctly rounded
+// quotient q = N / D (IEEE division in the default rounding mode, to
+// nearest: the same on every CPU), which decides it alone: q is below 256,
+// so within 2^-17 of N / D; a half k + 1/2 is exact in a float, and N / D
+// is either one or at least 1 / (2 D) > 2^-17 away from it, so rounding to
+// the nearest float keeps its side. Then C_r = trunc(q + 1/2) in single
+// precision: the sum is rounded only where it enters a higher binade, and
+// there it lies within 1/2 above a power of two (q >= 1/2) or further
+// below 1 than the rounding reaches (q < 1/2), so it keeps its integer
+// part. The tests check that rule for every D and the N next to every
+// half.
+//
+// Some alphas make the division plain: ad = 255 gives D = 65025 and
+// N = 255 (a s + d (255 - a)), the blend without destination alpha, with
+// alpha_r = 255; ad = 0 gives the source (C_r = s, alpha_r = a), and so
+// does a = 255.
 #ifndef PELGRA_COMPOSITE_SIMD_P_H
 #define PELGRA_COMPOSITE_SIMD_P_H
 

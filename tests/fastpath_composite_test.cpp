@@ -3,7 +3,6 @@
 // fastpath_harness.h): fills of every shape and paint, and blits of
 // sources of every format and alpha setting, on every format; and the two
 // integer identities the kernels rest on, for all their inputs.
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -190,18 +189,20 @@ TEST(FastPathComposite, DivisionBy255InSixteenBits)
 }
 
 // round(N / D), halves up, from the correctly rounded single-precision
-// quotient q as the AVX2 rows take it: floor(q) + (q - floor(q) >= 1/2),
+// quotient q as the AVX2 rows take it: trunc(q + 1/2) in single precision,
 // for every D of 1..65025 and the N on both sides of every half that a
 // quotient of 0..255 passes (the only N where it could fail).
 TEST(FastPathComposite, DivisionByCorrectlyRoundedQuotient)
 {
-    const uint32_t step = casesHere(1, 16) == 1 ? 1 : 17;  // every D, or every 17th under valgrind
-    for (uint32_t d = 1; d <= 65025; d += step)
+    // Every D, or under valgrind every 251st down from the largest, whose
+    // halves lie closest to the quotient's rounding.
+    const uint32_t step = underValgrind() ? 251 : 1;
+    for (uint32_t d = 65025; d >= 1 && d <= 65025; d -= step)
         for (uint32_t k = 0; k < 255; ++k) {
             const uint32_t at = ((2 * k + 1) * d) / 2;  // the largest N with N / D <= k + 1/2
             for (uint32_t n = at > 0 ? at - 1 : 0; n <= at + 1; ++n) {
-                const float q = float(n) / float(d), f = std::floor(q);
-                const uint32_t got = uint32_t(f) + (q - f >= 0.5f ? 1 : 0);
+                const float q = float(n) / float(d), sum = q + 0.5f;
+                const uint32_t got = uint32_t(sum);
                 ASSERT_EQ((2 * n + d) / (2 * d), got) << n << " / " << d;
             }
         }
@@ -224,7 +225,7 @@ TEST(FastPathComposite, DestinationAlphaForEveryPairOfAlphas)
         pelgra::composite::directBlitRow(pelgra::composite::source_row_argb, s->format, pelgra::composite::Blend::Over, 255, false);
     ASSERT_NE(nullptr, blit);
     std::vector<Uint32> pixels(64), blitted(64);
-    const long step = casesHere(1, 16) == 1 ? 1 : 15;  // every pair, or every 15th under valgrind
+    const long step = underValgrind() ? 15 : 1;  // every pair, or every 15th under valgrind
     for (Uint32 a = 1; a < 256; a += Uint32(step))
         for (Uint32 ad = 0; ad < 256; ++ad) {
             for (int k = 0; k < 64; ++k) {
