@@ -1116,6 +1116,53 @@ TEST(StrokeHostile, NothingOutsideTheClipRectangleOnAnyFormat)
     });
 }
 
+// A clip rectangle only cuts: inside it a stroke draws what it draws on
+// the whole surface, however much of the stroke (caps, joins, dashes, the
+// disc of a round piece) lies beside it and is cut or taken as chords
+// there. Within a level: where edges of the outline cross inside a pixel
+// the summed area stands in, and the cut outline crosses itself in other
+// places (a dash cut outside the rectangle, say).
+TEST(StrokeHostile, ClippingChangesNothingInside)
+{
+    Rng rng(31);
+    const int w = 48, h = 36;
+    for (int i = 0; i < int(casesHere(120, 10)); ++i) {
+        pelgra_stroke st = pelgra_stroke_style(rng.range(4, 4 * 34) / 4.0);
+        st.cap = i % 3;
+        st.join = i / 3 % 3;
+        const double dashes[] = {rng.range(1, 40) / 2.0, rng.range(1, 20) / 2.0};
+        if (i % 4 == 3) {
+            st.dashes = dashes;
+            st.dash_count = 2;
+        }
+        std::vector<double> xy;
+        for (int k = 0; k < 6; ++k) {
+            xy.push_back(rng.range(-40 * 4, (w + 40) * 4) / 4.0);
+            xy.push_back(rng.range(-40 * 4, (h + 40) * 4) / 4.0);
+        }
+        const SDL_Rect c{Sint16(rng.range(0, w / 2)), Sint16(rng.range(0, h / 2)), Uint16(rng.range(1, w / 2)),
+                         Uint16(rng.range(1, h / 2))};
+        auto draw = [&](bool clipped) {
+            TestSurface s(formatNamed("xrgb8888"), w, h, 1);
+            s.fillPixels(0);
+            if (clipped)
+                s.setClip(c.x, c.y, c.w, c.h);
+            pelgra_paint paint = pelgra_paint_color(0xFFFFFFFF);
+            paint.blend = PELGRA_BLEND_SOURCE;
+            EXPECT_EQ(0, pelgra_polyline(s, xy.data(), 6, &st, &paint));
+            std::vector<int> cov;
+            for (int y = c.y; y < c.y + c.h; ++y)
+                for (int x = c.x; x < c.x + c.w; ++x)
+                    cov.push_back(int(s.pixel(x, y) >> 16 & 0xFF));
+            return cov;
+        };
+        const std::vector<int> whole = draw(false), cut = draw(true);
+        for (std::size_t k = 0; k < whole.size(); ++k)
+            ASSERT_LE(std::abs(whole[k] - cut[k]), 1)
+                << "case " << i << " pixel " << k << " width " << st.width << " cap " << st.cap << " join " << st.join;
+    }
+}
+
 TEST(StrokeHostile, LocksOnceAndDrawsNothingWhenTheLockFails)
 {
     InterposeScope scope;
@@ -1181,6 +1228,25 @@ TEST(StrokeHostile, FarCoordinatesHugeWidthsAndFineDashesAreCheap)
                   s.line(1e12, -1e12);
               }),
               100u);
+    // Round caps and joins that cannot be seen are their chords: a zigzag
+    // left of the surface, 20 px wide, costs a few lines a vertex.
+    {
+        pelgra_stroke round = pelgra_stroke_style(20);
+        round.cap = PELGRA_CAP_ROUND;
+        round.join = PELGRA_JOIN_ROUND;
+        pelgra::vector::StrokeStyle style;
+        ASSERT_TRUE(pelgra::vector::strokeStyleOf(round, style));
+        pelgra::vector::EdgeList edges(clip);
+        {
+            pelgra::vector::Stroker k(edges, style);
+            k.move(-300, 0);
+            for (int i = 1; i < 200; ++i)
+                k.line(i % 2 == 0 ? -300 : -100, i * 0.25);
+            k.finish();
+        }
+        edges.finish();
+        EXPECT_LT(edges.lines(), 200u * 6);
+    }
     const double tiny[] = {1.0 / 1024, 1.0 / 1024};
     st.dashes = tiny;
     st.dash_count = 2;

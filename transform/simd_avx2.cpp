@@ -155,21 +155,29 @@ inline void followingPairs(const uint8_t *from, __m256i &a0, __m256i &a1, __m256
     b1 = select(b, kSecond);
 }
 
-} // namespace
+// Whether the eight positions of a group, their byte offsets in the low
+// 16 bits, read pixel pairs that follow each other, 8 bytes apart.
+inline bool followingGroup(__m256i v)
+{
+    const __m256i offsets = _mm256_set1_epi32(0xFFFF), following = _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56);
+    const __m256i at = _mm256_and_si256(v, offsets);
+    const __m256i chain = _mm256_add_epi32(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), following);
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(at, chain)) == -1;
+}
 
-void zoom_across_avx2(const uint8_t *in, uint8_t *out, const uint32_t *pos, int32_t n, bool reverse)
+// The whole groups of eight of a row; Follow: test each group for pairs
+// that follow each other and load those in two steps.
+template <bool Follow>
+int32_t acrossEights(const uint8_t *in, uint8_t *out, const uint32_t *pos, int32_t n, bool reverse)
 {
     const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-    const __m256i offsets = _mm256_set1_epi32(0xFFFF), following = _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56);
     int32_t x = 0;
     for (; x + 8 <= n; x += 8) {
         const uint32_t *q = pos + x;
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
         const __m256i p = _mm256_srli_epi32(v, 16);
         __m256i a0, a1, b0, b1;
-        const __m256i at = _mm256_and_si256(v, offsets);
-        const __m256i chain = _mm256_add_epi32(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), following);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(at, chain)) == -1) {
+        if (Follow && followingGroup(v)) {
             followingPairs(pixelAt(in, q[0]), a0, a1, b0, b1);
         } else {
             pairs(pixelAt(in, q[0]), pixelAt(in, q[1]), pixelAt(in, q[4]), pixelAt(in, q[5]), a0, a1);
@@ -180,6 +188,18 @@ void zoom_across_avx2(const uint8_t *in, uint8_t *out, const uint32_t *pos, int3
             r = _mm256_permutevar8x32_epi32(r, backwards);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + std::ptrdiff_t(reverse ? n - 8 - x : x) * 4), r);
     }
+    return x;
+}
+
+} // namespace
+
+// A row whose first group reads no following pairs (an enlargement, or a
+// reduction by far more than two) skips the test on every group: it costs
+// an enlargement by two about 5% of its time.
+void zoom_across_avx2(const uint8_t *in, uint8_t *out, const uint32_t *pos, int32_t n, bool reverse)
+{
+    const bool follow = n >= 8 && followingGroup(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pos)));
+    const int32_t x = follow ? acrossEights<true>(in, out, pos, n, reverse) : acrossEights<false>(in, out, pos, n, reverse);
     if (x < n)
         zoom_across_sse2(in, reverse ? out : out + std::ptrdiff_t(x) * 4, pos + x, n - x, reverse);
 }

@@ -107,6 +107,13 @@ Outliner::Outliner(EdgeList &out, const StrokeStyle &style) : out_(out), s_(styl
 {
     const double h = style.half;
     step_ = h <= kTolerance ? kPi / 4 : std::fmin(kPi / 4, std::sqrt(8 * kTolerance / h));
+    // The clip rectangle widened by one and by the radius, as the edge list
+    // sees curves.
+    const SDL_Rect &c = out.clip();
+    seenX0_ = double(c.x) - 1 - h;
+    seenY0_ = double(c.y) - 1 - h;
+    seenX1_ = double(c.x) + c.w + 1 + h;
+    seenY1_ = double(c.y) + c.h + 1 + h;
 }
 
 // cos and sin of the n - 1 inner steps of an arc of sweep radians in n
@@ -123,7 +130,9 @@ void Outliner::stepTable(double sweep, int n, double *c, double *s)
 
 // An arc of radius half about q from the unit vector u through the unit
 // vector m at its middle, sweep radians (0 < sweep <= pi) toward negative
-// angles, without its ends: the chord alone where one step spans it, or
+// angles, without its ends: the chord alone where one step spans it, where
+// its disc lies beside the clip rectangle (the arc and its chord cross the
+// rectangle's rows alike, so the coverage inside does not change), or
 // where the arc lies beyond the range points are kept in. Arcs of few
 // steps (every cap and join of strokes up to some 25 px wide) are
 // flattened here in as many equal steps as the chord error allows; larger
@@ -131,7 +140,8 @@ void Outliner::stepTable(double sweep, int n, double *c, double *s)
 void Outliner::arc(double qx, double qy, double ux, double uy, double mx, double my, double sweep)
 {
     const double h = s_.half;
-    if (sweep <= step_ || std::fabs(qx) + h > kHuge || std::fabs(qy) + h > kHuge)
+    if (sweep <= step_ || qx < seenX0_ || qx > seenX1_ || qy < seenY0_ || qy > seenY1_ ||
+        std::fabs(qx) + h > kHuge || std::fabs(qy) + h > kHuge)
         return;
     const double n = std::ceil(sweep / step_);
     if (n > kArcSteps) {

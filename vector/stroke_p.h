@@ -140,6 +140,7 @@ private:
     Buffer<Dir> dirs_;
     bool first_ = true;
     double step_;  // radians per step of an arc of radius half
+    double seenX0_, seenY0_, seenX1_, seenY1_;  // where arcs' centres can be seen
     int capSteps_ = 0;
     double capCos_[kArcSteps + 1], capSin_[kArcSteps + 1];
 };
