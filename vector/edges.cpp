@@ -453,8 +453,34 @@ void EdgeList::quarter(const Arc &a, int q, bool backward, int m)
         case 2: point.at(-c0, -s0, x, y); break;
         default: point.at(s0, -c0, x, y); break;
         }
-        lineTo(cx + x, cy + y);
+        if (points_ == nullptr && open_) {
+            ++lines_;
+            gridSegment(cx + x, cy + y);
+        } else {
+            lineTo(cx + x, cy + y);
+        }
     }
+}
+
+// A line from the current point to (x, y), both on the 1/256 px grid: near
+// the clip rectangle, its units are the point's own, with no rounding.
+void EdgeList::gridSegment(double x, double y)
+{
+    const double x0 = curX_, y0 = curY_;
+    curX_ = x;
+    curY_ = y;
+    const double cx = clip_.x, cy = clip_.y;
+    if (failed_ || x0 != lastX_ || y0 != lastY_ || !(std::fabs(x - cx) < kFar) || !(std::fabs(y - cy) < kFar)) {
+        segment(x0, y0, x, y);
+        return;
+    }
+    const int32_t ux = int32_t(x * 256 - cx * 256), uy = int32_t(y * 256 - cy * 256);
+    const int32_t ux0 = lastUnitX_, uy0 = lastUnitY_;
+    lastX_ = x;
+    lastY_ = y;
+    lastUnitX_ = ux;
+    lastUnitY_ = uy;
+    storeUnits(ux0, uy0, ux, uy);
 }
 
 void EdgeList::flattenArc(const Arc &a, double t0, double t1, int depth)

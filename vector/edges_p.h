@@ -104,6 +104,7 @@ public:
 
 private:
     void segment(double x0, double y0, double x1, double y1);
+    void gridSegment(double x, double y);
     void store(double x0, double y0, double x1, double y1);
     void storeUnits(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void flattenQuad(const double *p, int depth);
