@@ -97,7 +97,12 @@ void unitDegrees(double deg, double &c, double &s)
         q = 3;
     const double a = r - 90.0 * q;
     double u, v;
-    if (a > 45) {
+    if (a == 0) {
+        // cos and sin of a zero (of either sign), as the library gives
+        // them, without the calls.
+        u = 1;
+        v = a;
+    } else if (a > 45) {
         u = std::sin((90 - a) * kRadian);
         v = std::cos((90 - a) * kRadian);
     } else {
