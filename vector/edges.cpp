@@ -132,18 +132,15 @@ void arcPoint(const Arc &a, double deg, double &x, double &y)
 
 namespace {
 
-// floor(t) for |t| < 2^62 without a call to the C library.
-inline double floorFast(double t)
-{
-    const double i = double(int64_t(t));
-    return i > t ? i - 1 : i;
-}
-
-// t rounded to a whole number, halves to even (|t| < 2^52).
+// t rounded to a whole number, halves to even (|t| < 2^52, where t + 0.5
+// is exact): floor(t + 0.5), less one where that is odd and t lay halfway.
+// No branch: which way the rounding goes is as random as the coordinates.
 inline double roundEven(double t)
 {
-    const double r = floorFast(t), f = t - r;
-    return f > 0.5 || (f == 0.5 && std::fmod(r, 2.0) != 0) ? r + 1 : r;
+    const double s = t + 0.5;
+    double r = double(int64_t(s));
+    r -= double(r > s);
+    return r - double(r == s && (int64_t(r) & 1) != 0);
 }
 
 } // namespace
