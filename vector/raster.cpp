@@ -349,12 +349,12 @@ bool Rasterizer::activate(int32_t row, std::size_t &next)
     const Edge *e = list_->edges();
     const int32_t rowTop = row * 256, rowBottom = rowTop + 256;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < activeCount_; ++i)
-        if (e[active_[i].index].y1 > rowTop) {
-            if (kept != i)
-                active_[kept] = active_[i];
-            ++kept;
-        }
+    // Without a branch: which edges end in a row is hard to foretell.
+    for (std::size_t i = 0; i < activeCount_; ++i) {
+        const bool keep = e[active_[i].index].y1 > rowTop;
+        active_[kept] = active_[i];
+        kept += keep ? 1 : 0;
+    }
     activeChanged_ = kept != activeCount_;
     activeCount_ = kept;
     while (next < edgeCount_ && e[sorted_[next]].y0 < rowBottom) {
