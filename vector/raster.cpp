@@ -95,10 +95,10 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
             bx += step * kS;
             q += stepQ;
             r += stepR;
-            if (r >= dx) {
-                r -= dx;
-                ++q;
-            }
+            // Carried without a branch: it falls as the slope has it.
+            const int64_t carry = r >= dx ? 1 : 0;
+            r -= carry * dx;
+            q += carry;
         }
     }
     f(int32_t(last), x, y, xb, yb);
@@ -177,10 +177,9 @@ struct Rasterizer::ActiveEdge {
             }
             a += stepA;
             r += stepR;
-            if (r >= dy) {
-                r -= dy;
-                ++a;
-            }
+            const int64_t carry = r >= dy ? 1 : 0;
+            r -= carry * dy;
+            a += carry;
         } else {
             // 256 |dx| (at - y0) can pass 2^63: divided in two steps then.
             const int64_t q = dx * (int64_t(at) - e.y0);
