@@ -104,6 +104,55 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
     f(int32_t(last), x, y, xb, yb);
 }
 
+// Sorts n distinct keys, tmp being room for n more: the runs that rise or
+// fall (as the edges of a contour come), each falling one turned, merged
+// in pairs until one is left. The merges choose without a branch, as the
+// order of two runs' keys is not to be foretold. Returns the array that
+// holds the result (v or tmp).
+uint64_t *sortKeys(uint64_t *v, uint64_t *tmp, std::size_t n)
+{
+    for (std::size_t i = 0; i + 1 < n;) {
+        std::size_t j = i + 1;
+        if (v[j] < v[i]) {
+            while (j + 1 < n && v[j + 1] < v[j])
+                ++j;
+            std::reverse(v + i, v + j + 1);
+        } else {
+            while (j + 1 < n && v[j + 1] > v[j])
+                ++j;
+        }
+        i = j + 1;
+    }
+    for (;;) {
+        std::size_t i = 0, runs = 0;
+        while (i < n) {
+            std::size_t b = i + 1;
+            while (b < n && v[b] > v[b - 1])
+                ++b;
+            std::size_t c = b;
+            if (c < n)
+                for (++c; c < n && v[c] > v[c - 1]; ++c) {
+                }
+            std::size_t x = i, y = b, k = i;
+            while (x < b && y < c) {
+                const bool second = v[y] < v[x];
+                tmp[k++] = second ? v[y] : v[x];
+                y += second ? 1 : 0;
+                x += second ? 0 : 1;
+            }
+            for (; x < b; ++x)
+                tmp[k++] = v[x];
+            for (; y < c; ++y)
+                tmp[k++] = v[y];
+            i = c;
+            ++runs;
+        }
+        std::swap(v, tmp);
+        if (runs <= 1)
+            return v;
+    }
+}
+
 // Arrays placed one after another in one block, each on a 16-byte
 // boundary.
 struct Layout {
@@ -244,9 +293,12 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
 
     // Edge indices by top, ties by index: keys of the top (made unsigned
     // in order) over the index, sorted as integers.
-    auto sortByTop = [e, this](uint64_t *keys) {
+    auto fillKeys = [e, this](uint64_t *keys) {
         for (std::size_t i = 0; i < edgeCount_; ++i)
             keys[i] = uint64_t(uint32_t(e[i].y0) ^ 0x80000000u) << 32 | i;
+    };
+    auto sortByTop = [&fillKeys, this](uint64_t *keys) {
+        fillKeys(keys);
         std::sort(keys, keys + edgeCount_);
     };
     // The most edges any row meets (a sweep of the rows of each, when there
@@ -308,12 +360,14 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     touchedBits_ = layout.at<uint64_t>(block_, atBits);
     log_ = layout.at<Emitted>(block_, atLog);
     if (keys == nullptr) {
-        // Few edges: the keys in the strip items' space, unused until the
-        // pass (3 of them per edge, 24 bytes each).
+        // Few edges: the keys and the room to merge them in the strip
+        // items' space, unused until the pass (3 of them per edge, 24 bytes
+        // each).
         keys = reinterpret_cast<uint64_t *>(items_);
-        sortByTop(keys);
+        fillKeys(keys);
+        const uint64_t *in = sortKeys(keys, keys + edgeCount_, edgeCount_);
         for (std::size_t i = 0; i < edgeCount_; ++i)
-            sorted_[i] = uint32_t(keys[i]);
+            sorted_[i] = uint32_t(in[i]);
     } else {
         for (std::size_t i = 0; i < edgeCount_; ++i)
             sorted_[i] = uint32_t(keys[i]);
