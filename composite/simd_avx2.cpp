@@ -19,8 +19,7 @@ inline void store(void *p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i 
 // round(x / 255) of 16-bit lanes holding x of 0..65025.
 inline __m256i div255(__m256i x)
 {
-    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // The bytes of keep from d, the others from v.

@@ -13,9 +13,10 @@
 //   OVER without destination alpha:  round((d * (255 - a) + s * a) / 255)
 //
 // and x = d * (255 - a) + s * a is at most 65025, so it fits a 16-bit lane,
-// where round(x / 255) = (t + (t >> 8)) >> 8 with t = x + 128 for every x
-// of 0..65025 (x / 255 never falls on a half, 255 being odd; checked for
-// every x by the tests). The lanes of all four bytes are worked out and the
+// where round(x / 255) = (t + (t >> 8)) >> 8 = (t * 257) >> 16 (the high
+// half of a 16-bit product) with t = x + 128 for every x of 0..65025
+// (x / 255 never falls on a half, 255 being odd; checked for every x by
+// the tests). The lanes of all four bytes are worked out and the
 // bytes no channel covers are put back from the target.
 //
 // With a destination alpha ad (8 bits) the same source gives

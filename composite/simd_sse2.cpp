@@ -18,8 +18,7 @@ inline void store(void *p, __m128i v) { _mm_storeu_si128(static_cast<__m128i *>(
 // round(x / 255) of 16-bit lanes holding x of 0..65025.
 inline __m128i div255(__m128i x)
 {
-    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // The bytes of keep from d, the others from v.

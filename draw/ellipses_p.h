@@ -146,17 +146,17 @@ using CircleOutlineFn = void (*)(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 ra
 
 // The reference (ellipses.cpp): point by point, each clipped on its own.
 void outline_circle(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color);
-// Scalar kernels (fast_ellipses.cpp) for opaque colours on 1-, 2- and
-// 4-byte pixels, where no point wraps: the colour mapped once and the
-// points stored through row addresses carried from step to step, without
-// a clip test when the whole circle lies inside the clip rectangle.
+// Scalar kernels (fast_ellipses.cpp) for opaque colours on 1- and 2-byte
+// pixels, where no point wraps: the colour mapped once and the points
+// stored through row addresses carried from step to step, without a clip
+// test when the whole circle lies inside the clip rectangle. On 4-byte
+// pixels the reference's own stores measured faster (W6.circle), so they
+// have no kernel.
 void outline_circle_8(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color);
 void outline_circle_16(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color);
-void outline_circle_32(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color);
 bool outlineCircleServes(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color);
 
 inline constexpr PathRow<CircleOutlineFn> kCircleOutlinePaths[] = {
-    {Formats::Pixels32, PathLevel::Scalar, outline_circle_32, outlineCircleServes},
     {Formats::Pixels16, PathLevel::Scalar, outline_circle_16, outlineCircleServes},
     {Formats::Pixels8, PathLevel::Scalar, outline_circle_8, outlineCircleServes},
     {Formats::Any, PathLevel::Reference, outline_circle},

@@ -17,9 +17,7 @@ namespace {
 template <int Bpp>
 inline void store(uint8_t *p, Uint32 pixel)
 {
-    if constexpr (Bpp == 4)
-        store32(p, pixel);
-    else if constexpr (Bpp == 2)
+    if constexpr (Bpp == 2)
         store16(p, uint16_t(pixel));
     else
         *p = uint8_t(pixel);
@@ -64,29 +62,12 @@ void walkCircle(uint8_t *centre, std::ptrdiff_t pitch, int32_t y, int32_t rad, P
     } while (p <= q);
 }
 
-// Stores n >= 1 pixels from p, each of Bpp bytes, in as few stores as
-// overlapping them allows.
+// Stores n >= 1 pixels from p, each of Bpp bytes.
 template <int Bpp>
 inline void storeRun(uint8_t *p, int32_t n, Uint32 pixel)
 {
-    if constexpr (Bpp == 4) {
-        const uint64_t two = uint64_t(pixel) * 0x100000001ull;
-        if (n == 1) {
-            store32(p, pixel);
-        } else if (n <= 4) {
-            std::memcpy(p, &two, 8);
-            std::memcpy(p + (n - 2) * 4, &two, 8);
-        } else {
-            const uint64_t four[2] = {two, two};
-            uint8_t *const end = p + n * 4 - 16;
-            for (; p < end; p += 16)
-                std::memcpy(p, four, 16);
-            std::memcpy(end, four, 16);
-        }
-    } else {
-        for (int32_t i = 0; i < n; ++i)
-            store<Bpp>(p + i * Bpp, pixel);
-    }
+    for (int32_t i = 0; i < n; ++i)
+        store<Bpp>(p + i * Bpp, pixel);
 }
 
 // The unclipped walk with the runs of the rows y +- q stored whole: the
@@ -176,11 +157,6 @@ void outline_circle_8(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 c
 void outline_circle_16(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color)
 {
     outlineCircle<2>(dst, x, y, rad, color);
-}
-
-void outline_circle_32(SDL_Surface *dst, Sint16 x, Sint16 y, Sint16 rad, Uint32 color)
-{
-    outlineCircle<4>(dst, x, y, rad, color);
 }
 
 namespace {

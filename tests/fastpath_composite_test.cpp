@@ -184,6 +184,7 @@ TEST(FastPathComposite, DivisionBy255InSixteenBits)
     for (uint32_t x = 0; x <= 65025; ++x) {
         const uint32_t t = x + 128;
         ASSERT_EQ((2 * x + 255) / 510, (t + (t >> 8)) >> 8) << x;
+        ASSERT_EQ((2 * x + 255) / 510, (t * 257) >> 16) << x;
         ASSERT_LT(t + (t >> 8), 65536u) << x;
     }
 }

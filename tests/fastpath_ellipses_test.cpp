@@ -83,7 +83,7 @@ TEST(FastPathExact, CirclePathsServeTheirCalls)
         {"pal8", 10, 5, 0x112233FF, outline_circle_8},
         {"rgb565", 10, 5, 0x112233FF, outline_circle_16},
         {"rgb888", 10, 5, 0x112233FF, outline_circle},
-        {"argb8888", 10, 5, 0x112233FF, outline_circle_32},
+        {"argb8888", 10, 5, 0x112233FF, outline_circle},
         {"xrgb8888", 10, 5, 0x112233FE, outline_circle},
         {"xrgb8888", 10, 16387, 0x112233FF, outline_circle},
         {"xrgb8888", 32000, 800, 0x112233FF, outline_circle},
