@@ -447,6 +447,35 @@ TEST(Coverage, CirclesAgainstTheirArea)
     }
 }
 
+// A whole disc's outline runs outside and inside the circle alike, within
+// 3/4 of 1/64 px either way. Its pixels err less than those of chords
+// through points on the circle, which sag up to 1/64 px inward (about
+// 4/255 and the rounding), and its summed coverage misses the disc's area
+// by well under what such chords lose, pi r^2 (1 - sin h / h) with
+// r h^2 / 8 = 1/64.
+TEST(Coverage, WholeDiscsErrBothWays)
+{
+    Rng rng(11);
+    for (int n = 0; n < int(casesHere(200, 8)); ++n) {
+        const double cx = 30 + rng.range(0, 64) / 64.0, cy = 30 + rng.range(0, 64) / 64.0;
+        const double r = rng.range(2 * 64, 28 * 64) / 64.0;
+        const Grid g = rasterize(rect(0, 0, 60, 60), FillRule::NonZero, true,
+                                 [&](EdgeList &e) { e.arc(pelgra::vector::circleArc(cx, cy, r, r, 0, 360)); });
+        double sum = 0, worst = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const double err = g.value(x, y) - 255 * discArea(cx, cy, r, x, y);
+                sum += err;
+                worst = std::max(worst, std::fabs(err));
+            }
+        const double h = std::sqrt(8.0 / (64 * r)), chords = 255 * M_PI * r * r * (1 - std::sin(h) / h);
+        SCOPED_TRACE(testing::Message() << "centre (" << cx << ", " << cy << ") r " << r << ": summed error " << sum
+                                        << ", chords " << -chords << ", worst pixel " << worst);
+        EXPECT_LE(std::fabs(sum), 0.6 * chords);
+        EXPECT_LE(worst, 4.0);
+    }
+}
+
 // Centres on integers and halves: discs, ellipses and rounded boxes are
 // mirror images of themselves to the last bit; a turned ellipse is
 // symmetric about its centre.

@@ -14,6 +14,8 @@ namespace pelgra::vector {
 namespace {
 
 constexpr double kTolerance = 1.0 / 64;
+// Whole ellipses keep 3/4 of that either way (see wholeSteps).
+constexpr double kWholeTolerance = 0.75 / 64;
 constexpr double kFar = 1048576.0;  // 2^20 px: the box edges are clipped to
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadian = kPi / 180;
@@ -55,6 +57,24 @@ int arcSteps(double span, double r)
     const double n = std::ceil(span / arcStep(r));
     return n < 1 ? 1 : n > kMaxSteps ? kMaxSteps : int(n);
 }
+
+// Steps of a quarter of a whole ellipse of largest radius r whose points
+// lie outside it (see wholeScale): the outline runs out and in by
+// r tan^2(h / 4) <= tolerance, which allows steps about sqrt 2 times the
+// chords' own.
+int wholeSteps(double r)
+{
+    const double h = r <= kWholeTolerance ? kPi / 4 : std::fmin(kPi / 4, 4 * std::atan(std::sqrt(kWholeTolerance / r)));
+    const double n = std::ceil((kPi / 2) / h);
+    return n < 1 ? 1 : n > kMaxSteps ? kMaxSteps : int(n);
+}
+
+// The factor on the radii that puts the points of a whole ellipse stepped
+// by h = pi / (2 m) radians as far outside it as its chords' middles fall
+// inside: 2 / (1 + cos(h / 2)). On the unit circle both are then
+// tan^2(h / 4); the ellipse, its image under the radii and the turn, lies
+// within r times that of its outline.
+double wholeScale(int m) { return 2 / (1 + std::cos(kPi / (4 * m))); }
 
 // Steps for a curve whose deviation from n equal steps is k / n^2.
 int curveSteps(double k)
@@ -311,13 +331,24 @@ void EdgeList::arc(const Arc &a)
     double c, s;
     unitDegrees(a.start, c, s);
     if (table) {
-        tablePoint(a, c, s);  // starts a contour when there is none
+        // A whole ellipse (no ends to meet other lines) takes its points
+        // outside the curve, its chords crossing it: as close to it, with
+        // fewer steps.
         const int count = int(std::fabs(quarters));
+        Arc t = a;
+        int m = arcSteps(kPi / 2, r);
+        if (count == 4 && points_ == nullptr) {
+            m = wholeSteps(r);
+            const double k = wholeScale(m);
+            t.rx *= k;
+            t.ry *= k;
+        }
+        tablePoint(t, c, s);  // starts a contour when there is none
         const bool backward = quarters < 0;
         long q = long(first);
         for (int i = 0; i < count && !failed_; ++i) {
             const long from = backward ? q - 1 : q;
-            quarter(a, int(((from % 4) + 4) % 4), backward);
+            quarter(t, int(((from % 4) + 4) % 4), backward, m);
             q = backward ? q - 1 : q + 1;
         }
         return;
@@ -373,11 +404,26 @@ void EdgeList::tablePoint(const Arc &a, double c, double s)
     lineTo(snap(a.cx) + snap(u * a.cosRot - v * a.sinRot), snap(a.cy) + snap(u * a.sinRot + v * a.cosRot));
 }
 
+namespace {
+
+// The offsets of one quarter's points from the centre, snapped (the
+// centre's own snap is added by the caller, as tablePoint does).
+struct QuarterPoint {
+    double rx, ry, cosRot, sinRot;
+    void at(double c, double s, double &x, double &y) const
+    {
+        const double u = rx * c, v = ry * s;
+        x = snap(u * cosRot - v * sinRot);
+        y = snap(u * sinRot + v * cosRot);
+    }
+};
+
+} // namespace
+
 // One quarter of the ellipse, angles 90 q to 90 (q + 1) (or back), from the
 // table of the first quarter: points k and m - k are mirror images.
-void EdgeList::quarter(const Arc &a, int q, bool backward)
+void EdgeList::quarter(const Arc &a, int q, bool backward, int m)
 {
-    const int m = arcSteps(kPi / 2, std::fmax(a.rx, a.ry));
     if (std::size_t(m + 1) * 2 > unitCapacity_) {
         void *p = std::realloc(unit_, std::size_t(m + 1) * 2 * sizeof(double));
         if (p == nullptr) {
@@ -395,15 +441,19 @@ void EdgeList::quarter(const Arc &a, int q, bool backward)
         }
         unitSteps_ = m;
     }
+    const QuarterPoint point{a.rx, a.ry, a.cosRot, a.sinRot};
+    const double cx = snap(a.cx), cy = snap(a.cy);
     for (int i = 1; i <= m; ++i) {
         const int k = backward ? m - i : i;
         const double c0 = unit_[2 * k], s0 = unit_[2 * k + 1];
+        double x, y;
         switch (q) {
-        case 0: tablePoint(a, c0, s0); break;
-        case 1: tablePoint(a, -s0, c0); break;
-        case 2: tablePoint(a, -c0, -s0); break;
-        default: tablePoint(a, s0, -c0); break;
+        case 0: point.at(c0, s0, x, y); break;
+        case 1: point.at(-s0, c0, x, y); break;
+        case 2: point.at(-c0, -s0, x, y); break;
+        default: point.at(s0, -c0, x, y); break;
         }
+        lineTo(cx + x, cy + y);
     }
 }
 
@@ -447,8 +497,18 @@ void EdgeList::segment(double x0, double y0, double x1, double y1)
     const double cx = clip_.x, cy = clip_.y;
     if (std::fabs(x0 - cx) < kFar && std::fabs(x1 - cx) < kFar && std::fabs(y0 - cy) < kFar &&
         std::fabs(y1 - cy) < kFar) {
-        storeUnits(int32_t(roundEven(x0 * 256) - cx * 256), int32_t(roundEven(y0 * 256) - cy * 256),
-                   int32_t(roundEven(x1 * 256) - cx * 256), int32_t(roundEven(y1 * 256) - cy * 256));
+        // The start is most often the previous segment's end.
+        int32_t ux0 = lastUnitX_, uy0 = lastUnitY_;
+        if (x0 != lastX_ || y0 != lastY_) {
+            ux0 = int32_t(roundEven(x0 * 256) - cx * 256);
+            uy0 = int32_t(roundEven(y0 * 256) - cy * 256);
+        }
+        const int32_t ux1 = int32_t(roundEven(x1 * 256) - cx * 256), uy1 = int32_t(roundEven(y1 * 256) - cy * 256);
+        lastX_ = x1;
+        lastY_ = y1;
+        lastUnitX_ = ux1;
+        lastUnitY_ = uy1;
+        storeUnits(ux0, uy0, ux1, uy1);
         return;
     }
     x0 = snap(x0) - clip_.x;

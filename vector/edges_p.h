@@ -11,7 +11,11 @@
 // curve with second difference D = p0 - 2 p1 + p2 deviates from n equal
 // parameter steps by at most |D| / (4 n^2), a cubic by 3 max|D_i| / (4 n^2),
 // and an elliptical arc of largest radius R stepped by h radians by
-// R h^2 / 8. A curve whose control points (an arc whose chord widened by
+// R h^2 / 8. A whole ellipse inside the clip rectangle has no ends to meet
+// other lines: its points lie outside it, on radii grown by
+// 2 / (1 + cos(h / 2)), so that its outline runs out and in by R tan^2(h / 4)
+// alike, kept within 3/4 of 1/64 px; that takes fewer steps, and its
+// pixels err less than chords' would. A curve whose control points (an arc whose chord widened by
 // that bound) lie wholly outside the clip rectangle becomes its chord: any
 // curve and its chord cut the horizontal lines through the rectangle's
 // pixels in the same signed way, so the coverage inside does not change.
@@ -29,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "SDL.h"
 
@@ -104,7 +109,7 @@ private:
     void flattenQuad(const double *p, int depth);
     void flattenCubic(const double *p, int depth);
     void flattenArc(const Arc &a, double t0, double t1, int depth);
-    void quarter(const Arc &a, int q, bool backward);
+    void quarter(const Arc &a, int q, bool backward, int m);
     void tablePoint(const Arc &a, double c, double s);
     bool split();
     int steps(int n);
@@ -124,6 +129,10 @@ private:
     std::size_t unitCapacity_ = 0;
     int unitSteps_ = 0;
     long budget_ = 0;  // halvings and steps left to the curve being flattened
+    // The end of the last segment stored near the clip rectangle, in
+    // pixels and in units (NaN before the first: equal to no point).
+    double lastX_ = std::numeric_limits<double>::quiet_NaN(), lastY_ = std::numeric_limits<double>::quiet_NaN();
+    int32_t lastUnitX_ = 0, lastUnitY_ = 0;
 };
 
 // cos and sin of an angle in degrees, exact at multiples of 90 and

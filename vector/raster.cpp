@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -82,7 +83,9 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
     if (c != last) {
         const int64_t n0 = (xa < xb ? first - xa : xa - first) * dy;
         int64_t q = n0 / dx, r = n0 % dx;
-        const int64_t stepQ = kS * dy / dx, stepR = kS * dy % dx;
+        // Pieces that cross one boundary (most) need no step.
+        const bool one = c + step == last;
+        const int64_t stepQ = one ? 0 : kS * dy / dx, stepR = one ? 0 : kS * dy % dx;
         int64_t bx = first;
         for (; c != last; c += step) {
             const int64_t by = ya + q + (2 * r >= dx ? 1 : 0);
@@ -99,22 +102,6 @@ void walkCells(int64_t xa, int64_t ya, int64_t xb, int64_t yb, F f)
         }
     }
     f(int32_t(last), x, y, xb, yb);
-}
-
-// Sorts a row's few cells: insertion for the handful most rows have.
-inline void sortCells(int32_t *v, std::size_t n)
-{
-    if (n > 24) {
-        std::sort(v, v + n);
-        return;
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        const int32_t x = v[i];
-        std::size_t j = i;
-        for (; j > 0 && v[j - 1] > x; --j)
-            v[j] = v[j - 1];
-        v[j] = x;
-    }
 }
 
 // Arrays placed one after another in one block, each on a 16-byte
@@ -144,11 +131,18 @@ struct Layout {
 struct Rasterizer::Cell {
     int64_t cover;
     int64_t area;
-    uint64_t ends[4];  // piece ends in the cell not shared by two of its pieces
     uint8_t endCount;
     bool crowded;      // more than four such ends
     bool touched;
+    uint64_t ends[4];  // piece ends in the cell not shared by two of its pieces: read up to endCount
 };
+
+namespace {
+// The bytes of a cell that start from zero in every row (the sums and the
+// flags; the ends are written before they are read).
+constexpr std::size_t kCellClear = offsetof(Rasterizer::Cell, ends);
+inline void clearCell(Rasterizer::Cell &c) { std::memset(static_cast<void *>(&c), 0, kCellClear); }
+} // namespace
 
 // An edge the rows meet, with its x at the next row boundary stepped in
 // exact integers: |dx| * 256 * (boundary - y0) = a * dy + r (0 <= r < dy),
@@ -188,10 +182,16 @@ struct Rasterizer::ActiveEdge {
                 ++a;
             }
         } else {
-            // 256 |dx| (at - y0) can pass 2^63: divided in two steps.
-            const int64_t q = dx * (int64_t(at) - e.y0), qr = q % dy;
-            a = 256 * (q / dy) + 256 * qr / dy;
-            r = 256 * qr % dy;
+            // 256 |dx| (at - y0) can pass 2^63: divided in two steps then.
+            const int64_t q = dx * (int64_t(at) - e.y0);
+            if (q < (int64_t(1) << 55)) {
+                a = 256 * q / dy;
+                r = 256 * q % dy;
+            } else {
+                const int64_t qr = q % dy;
+                a = 256 * (q / dy) + 256 * qr / dy;
+                r = 256 * qr % dy;
+            }
         }
         boundary = at;
         const int64_t f = a + (2 * r >= dy ? 1 : 0);
@@ -243,30 +243,33 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     const int32_t cellEnd = std::min(int32_t(floorDiv(right, 256)), width_) + 1;
     const std::size_t cells = std::size_t(std::max(cellEnd - cellBase_, int32_t(1))) + 1;
 
+    // Edge indices by top, ties by index: keys of the top (made unsigned
+    // in order) over the index, sorted as integers.
+    auto sortByTop = [e, this](uint64_t *keys) {
+        for (std::size_t i = 0; i < edgeCount_; ++i)
+            keys[i] = uint64_t(uint32_t(e[i].y0) ^ 0x80000000u) << 32 | i;
+        std::sort(keys, keys + edgeCount_);
+    };
     // The most edges any row meets (a sweep of the rows of each, when there
     // are many edges; all of them otherwise).
-    uint32_t *sorted = static_cast<uint32_t *>(std::malloc(edgeCount_ * sizeof(uint32_t)));
-    if (sorted == nullptr)
-        return false;
-    for (std::size_t i = 0; i < edgeCount_; ++i)
-        sorted[i] = uint32_t(i);
-    std::sort(sorted, sorted + edgeCount_, [e](uint32_t a, uint32_t b) {
-        return e[a].y0 != e[b].y0 ? e[a].y0 < e[b].y0 : a < b;
-    });
+    uint64_t *keys = nullptr;
     maxActive_ = edgeCount_;
     if (edgeCount_ > 1024) {
+        keys = static_cast<uint64_t *>(std::malloc(edgeCount_ * sizeof(uint64_t)));
         int32_t *ends = static_cast<int32_t *>(std::malloc(edgeCount_ * sizeof(int32_t)));
-        if (ends == nullptr) {
-            std::free(sorted);
+        if (keys == nullptr || ends == nullptr) {
+            std::free(keys);
+            std::free(ends);
             return false;
         }
+        sortByTop(keys);
         for (std::size_t i = 0; i < edgeCount_; ++i)
             ends[i] = int32_t(ceilDiv(e[i].y1, 256));
         std::sort(ends, ends + edgeCount_);
         std::size_t live = 0, gone = 0;
         maxActive_ = 0;
         for (std::size_t i = 0; i < edgeCount_; ++i) {
-            const int32_t row = int32_t(floorDiv(e[sorted[i]].y0, 256));
+            const int32_t row = int32_t(floorDiv(e[uint32_t(keys[i])].y0, 256));
             for (; gone < edgeCount_ && ends[gone] <= row; ++gone)
                 --live;
             maxActive_ = std::max(maxActive_, ++live);
@@ -283,10 +286,11 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     const std::size_t atYs = layout.add<int64_t>(2 * pieces), atCells = layout.add<Cell>(cells);
     const std::size_t atTouched = layout.add<int32_t>(cells), atCrowded = layout.add<int32_t>(cells);
     const std::size_t atCoverage = layout.add<Uint8>(cells), atCover = layout.add<int64_t>(cells);
-    const std::size_t atArea = layout.add<int64_t>(cells);
+    const std::size_t atArea = layout.add<int64_t>(cells), atBits = layout.add<uint64_t>((cells + 63) / 64);
+    const std::size_t atLog = layout.add<Emitted>(2 * cells + 4);
     block_ = layout.overflow ? nullptr : static_cast<unsigned char *>(std::malloc(layout.size));
     if (block_ == nullptr) {
-        std::free(sorted);
+        std::free(keys);
         return false;
     }
     sorted_ = layout.at<uint32_t>(block_, atSorted);
@@ -302,12 +306,27 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     coverage_ = layout.at<Uint8>(block_, atCoverage);
     exactCover_ = layout.at<int64_t>(block_, atCover);
     exactArea_ = layout.at<int64_t>(block_, atArea);
+    touchedBits_ = layout.at<uint64_t>(block_, atBits);
+    log_ = layout.at<Emitted>(block_, atLog);
+    if (keys == nullptr) {
+        // Few edges: the keys in the strip items' space, unused until the
+        // pass (3 of them per edge, 24 bytes each).
+        keys = reinterpret_cast<uint64_t *>(items_);
+        sortByTop(keys);
+        for (std::size_t i = 0; i < edgeCount_; ++i)
+            sorted_[i] = uint32_t(keys[i]);
+    } else {
+        for (std::size_t i = 0; i < edgeCount_; ++i)
+            sorted_[i] = uint32_t(keys[i]);
+        std::free(keys);
+    }
     // Only the sums start from zero; the rest is written before it is read.
     std::memset(static_cast<void *>(cells_), 0, cells * sizeof(Cell));
     std::memset(exactCover_, 0, cells * sizeof(int64_t));
     std::memset(exactArea_, 0, cells * sizeof(int64_t));
-    std::memcpy(sorted_, sorted, edgeCount_ * sizeof(uint32_t));
-    std::free(sorted);
+    std::memset(touchedBits_, 0, (cells + 63) / 64 * sizeof(uint64_t));
+    touchedLo_ = UINT32_MAX;
+    touchedHi_ = 0;
     firstRow_ = std::max(top, int32_t(0));
     lastRow_ = std::min(bottom - 1, height_ - 1);
     return true;
@@ -333,9 +352,11 @@ bool Rasterizer::activate(int32_t row, std::size_t &next)
     for (std::size_t i = 0; i < activeCount_; ++i)
         if (e[active_[i].index].y1 > rowTop)
             active_[kept++] = active_[i];
+    activeChanged_ = kept != activeCount_;
     activeCount_ = kept;
     while (next < edgeCount_ && e[sorted_[next]].y0 < rowBottom) {
         const uint32_t k = sorted_[next++];
+        activeChanged_ = true;
         if (e[k].y1 > rowTop) {
             ActiveEdge &a = active_[activeCount_++];
             a.index = k;
@@ -366,15 +387,89 @@ void Rasterizer::forEachRow(F f)
     }
 }
 
+namespace {
+
+// Passes a row's coverage on and, when asked, keeps the calls, so that a
+// row of the same pieces can send them again (cells by their offset in
+// the coverage buffer, which holds them until another row is worked out).
+class RowRecorder final : public CoverageSink {
+public:
+    RowRecorder(CoverageSink &to, Rasterizer::Emitted *log, const Uint8 *coverage)
+        : to_(to), log_(log), coverage_(coverage)
+    {
+    }
+    void span(int x, int y, int n, Uint8 cov) override
+    {
+        if (on_)
+            log_[count_++] = Rasterizer::Emitted{x, n, cov};
+        to_.span(x, y, n, cov);
+    }
+    void cells(int x, int y, int n, const Uint8 *cov) override
+    {
+        if (on_)
+            log_[count_++] = Rasterizer::Emitted{x, n, -1 - int32_t(cov - coverage_)};
+        to_.cells(x, y, n, cov);
+    }
+    // Starts keeping a row's calls (on) or stops.
+    void record(bool on)
+    {
+        on_ = on;
+        count_ = 0;
+    }
+    bool recorded() const { return on_; }
+    void replay(int y) const
+    {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Rasterizer::Emitted &c = log_[i];
+            if (c.cov >= 0)
+                to_.span(c.x, y, c.n, Uint8(c.cov));
+            else
+                to_.cells(c.x, y, c.n, coverage_ + (-1 - c.cov));
+        }
+    }
+
+private:
+    CoverageSink &to_;
+    Rasterizer::Emitted *log_;
+    const Uint8 *coverage_;
+    std::size_t count_ = 0;
+    bool on_ = false;
+};
+
+} // namespace
+
+// True when every active edge is vertical and crosses the whole row, so
+// that every row it stays so with the same edges has the same pieces.
+bool Rasterizer::verticalRow(int32_t row) const
+{
+    const Edge *e = list_->edges();
+    const int32_t rowTop = row * 256, rowBottom = rowTop + 256;
+    for (std::size_t i = 0; i < activeCount_; ++i) {
+        const Edge &g = e[active_[i].index];
+        if (g.x0 != g.x1 || g.y0 > rowTop || g.y1 < rowBottom)
+            return false;
+    }
+    return true;
+}
+
 void Rasterizer::runAntialiased(FillRule rule, CoverageSink &sink)
 {
+    RowRecorder recorder(sink, log_, coverage_);
+    int32_t last = -2;  // the row worked out last
     forEachRow([&](int32_t row) {
-        pieceCount_ = touchedCount_ = crowdedCount_ = 0;
+        const bool vertical = verticalRow(row);
+        if (vertical && recorder.recorded() && last == row - 1 && !activeChanged_) {
+            // The pieces of the row above, so its coverage.
+            recorder.replay(clipY_ + row);
+            last = row;
+            return;
+        }
+        recorder.record(vertical);
+        pieceCount_ = touchedCount_ = crowdedCount_ = openCells_ = 0;
         for (std::size_t i = 0; i < activeCount_; ++i)
             addPiece(active_[i], row * 256);
-        emitRow(rule, row, sink);
-        for (std::size_t i = 0; i < touchedCount_; ++i)
-            std::memset(&cells_[touched_[i] - cellBase_], 0, sizeof(Cell));
+        emitRow(rule, row, recorder);
+        last = row;
     });
 }
 
@@ -473,7 +568,7 @@ void Rasterizer::walkPiece(Piece &p)
         if (!cell.touched) {
             // The first piece in the cell: its two ends, nothing to pair.
             cell.touched = true;
-            touched_[touchedCount_++] = c;
+            markTouched(c);
             cell.ends[0] = k1;
             cell.ends[1] = k2;
             cell.endCount = 2;
@@ -492,10 +587,14 @@ void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
 {
     for (uint8_t i = 0; i < c.endCount; ++i)
         if (c.ends[i] == (key ^ 1)) {
+            if (c.endCount == 3)
+                --openCells_;
             c.ends[i] = c.ends[--c.endCount];
             return;
         }
     if (c.endCount < 4) {
+        if (c.endCount == 2)
+            ++openCells_;
         c.ends[c.endCount++] = key;
         return;
     }
@@ -505,13 +604,31 @@ void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
     }
 }
 
-void Rasterizer::touch(int32_t x)
+// Touched cells are marked in a bitmap and listed in order once the row
+// is walked, so that no sorting is needed.
+void Rasterizer::markTouched(int32_t x)
 {
-    Cell &c = cells_[x - cellBase_];
-    if (!c.touched) {
-        c.touched = true;
-        touched_[touchedCount_++] = x;
+    const uint32_t k = uint32_t(x - cellBase_);
+    touchedBits_[k >> 6] |= uint64_t(1) << (k & 63);
+    touchedLo_ = std::min(touchedLo_, k >> 6);
+    touchedHi_ = std::max(touchedHi_, k >> 6);
+    ++touchedCount_;
+}
+
+// touched_: the marked cells left to right; the bitmap cleared.
+void Rasterizer::listTouched()
+{
+    std::size_t n = 0;
+    for (uint32_t w = touchedLo_; w <= touchedHi_ && n < touchedCount_; ++w) {
+        uint64_t bits = touchedBits_[w];
+        touchedBits_[w] = 0;
+        while (bits != 0) {
+            touched_[n++] = cellBase_ + int32_t(w * 64 + uint32_t(__builtin_ctzll(bits)));
+            bits &= bits - 1;
+        }
     }
+    touchedLo_ = UINT32_MAX;
+    touchedHi_ = 0;
 }
 
 // The runs of cells to work out exactly: the overlapping pieces around
@@ -519,7 +636,7 @@ void Rasterizer::touch(int32_t x)
 void Rasterizer::findExactRuns()
 {
     runCount_ = 0;
-    for (std::size_t i = 0; i < touchedCount_; ++i) {
+    for (std::size_t i = 0; i < touchedCount_ && openCells_ > 0; ++i) {
         Cell &c = cells_[touched_[i] - cellBase_];
         if (c.endCount > 2 && !c.crowded) {
             c.crowded = true;
@@ -551,7 +668,7 @@ void Rasterizer::findExactRuns()
 
 void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
 {
-    sortCells(touched_, touchedCount_);
+    listTouched();
     findExactRuns();
     const int y = clipY_ + row;
     int64_t running = 0;  // covers so far: S times the winding between cells
@@ -577,8 +694,11 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
             flush();
             gap(run.c0);
             int64_t plain = 0;
-            for (; i < touchedCount_ && touched_[i] <= run.c1; ++i)
-                plain += cells_[touched_[i] - cellBase_].cover;
+            for (; i < touchedCount_ && touched_[i] <= run.c1; ++i) {
+                Cell &cell = cells_[touched_[i] - cellBase_];
+                plain += cell.cover;
+                clearCell(cell);
+            }
             const int32_t end = std::min(run.c1, width_ - 1);
             exactRun(rule, run.first, run.last, floorDiv(running + kS / 2, kS), run.c0, end);
             sink.cells(clipX_ + run.c0, y, end - run.c0 + 1, coverage_ + (run.c0 - cellBase_));
@@ -590,9 +710,10 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
             flush();
             gap(c);
         }
-        const Cell &cell = cells_[c - cellBase_];
+        Cell &cell = cells_[c - cellBase_];
         coverage_[c - cellBase_] = ruleCoverage(rule, 2 * kS * (running + cell.cover) - cell.area);
         running += cell.cover;
+        clearCell(cell);
         x = c + 1;
         ++i;
     }

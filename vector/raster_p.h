@@ -69,6 +69,11 @@ public:
     struct Cell;
     struct Piece;
     struct ActiveEdge;
+    // A call a row made to the sink: a span of coverage cov, or (cov < 0)
+    // the cells at -1 - cov in the coverage buffer.
+    struct Emitted {
+        int32_t x, n, cov;
+    };
 
 private:
     template <class F>
@@ -76,11 +81,13 @@ private:
     void runAntialiased(FillRule rule, CoverageSink &sink);
     void runCentres(FillRule rule, CoverageSink &sink);
     bool activate(int32_t row, std::size_t &next);
+    bool verticalRow(int32_t row) const;
     void addPiece(ActiveEdge &edge, int32_t rowTop);
     void clipPiece(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int32_t dir);
     void walkPiece(Piece &p);
     void addEnd(Cell &c, uint64_t key, int32_t x);
-    void touch(int32_t x);
+    void markTouched(int32_t x);
+    void listTouched();
     void findExactRuns();
     void emitRow(FillRule rule, int32_t row, CoverageSink &sink);
     void exactRun(FillRule rule, std::size_t first, std::size_t last, int64_t winding, int32_t c0, int32_t c1);
@@ -96,13 +103,18 @@ private:
     uint32_t *sorted_ = nullptr;      // edge indices by top
     ActiveEdge *active_ = nullptr;
     std::size_t activeCount_ = 0, maxActive_ = 0;
+    bool activeChanged_ = false;  // activate() dropped or took on an edge
+    Emitted *log_ = nullptr;      // the calls of the last row, to replay
     int32_t cellBase_ = 0;  // the first column the edges reach: cells_[0]
 
     Piece *pieces_ = nullptr;
     std::size_t pieceCount_ = 0;
     Cell *cells_ = nullptr;  // width + 1 cells of the row
-    int32_t *touched_ = nullptr;
+    int32_t *touched_ = nullptr;  // in order once listed
     std::size_t touchedCount_ = 0;
+    std::size_t openCells_ = 0;  // cells of the row left with more than two unshared ends
+    uint64_t *touchedBits_ = nullptr;   // a bit a cell, by column from cellBase_
+    uint32_t touchedLo_ = 0, touchedHi_ = 0;  // the words of the bitmap in use
     int32_t *crowded_ = nullptr;
     std::size_t crowdedCount_ = 0;
     Uint8 *coverage_ = nullptr;
