@@ -29,6 +29,10 @@ void resetCairo(cairo_antialias_t aa, double alpha)
     cairo_set_antialias(cr, aa);
     cairo_set_line_width(cr, 1.0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, 10);
+    // No dashes left over from a dashed workload run before this one.
+    cairo_set_dash(cr, nullptr, 0, 0);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     // Cairo caches nothing of the pixels between calls, but the surface is
     // told that others wrote them.

@@ -1247,6 +1247,16 @@ TEST(StrokeHostile, FarCoordinatesHugeWidthsAndFineDashesAreCheap)
         edges.finish();
         EXPECT_LT(edges.lines(), 200u * 6);
     }
+    // Widths beyond 2^25 px are drawn at 2^25: the round caps and joins of
+    // wider ones are arcs no double places within a pixel, and their curve
+    // work would escape the dash budget.
+    {
+        pelgra::vector::StrokeStyle style;
+        ASSERT_TRUE(pelgra::vector::strokeStyleOf(pelgra_stroke_style(2.25e86), style));
+        EXPECT_EQ(16777216.0, style.half);
+        ASSERT_TRUE(pelgra::vector::strokeStyleOf(pelgra_stroke_style(33554432.0), style));
+        EXPECT_EQ(16777216.0, style.half);
+    }
     const double tiny[] = {1.0 / 1024, 1.0 / 1024};
     st.dashes = tiny;
     st.dash_count = 2;

@@ -48,23 +48,38 @@ capture="$out/window.xwd"
 shot="$out/window-screenshot.png"
 rm -f "$render" "$capture" "$shot" "$shot.diff.png"
 
-"$demo" --no-gallery --frames "$frames" --snapshot "$render" &
-pid=$!
-
-# The render appears (renamed into place) once the last frame is on screen.
-waited=0
-while [ ! -f "$render" ]; do
-  if ! kill -0 "$pid" 2>/dev/null; then
+# A loaded machine has been seen to refuse the demo's first connection
+# now and then although the server answered just before: a demo that could
+# not open its window is started again, up to three times.
+attempt=1
+demolog="$out/window-demo.log"
+while :; do
+  "$demo" --no-gallery --frames "$frames" --snapshot "$render" 2>"$demolog" &
+  pid=$!
+  # The render appears (renamed into place) once the last frame is on screen.
+  waited=0
+  while [ ! -f "$render" ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" || true
+      pid=""
+      break
+    fi
+    if [ "$waited" -ge 600 ]; then
+      echo "window_test: no render after 60 s" >&2
+      exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  [ -f "$render" ] && break
+  cat "$demolog" >&2
+  if [ "$attempt" -ge 3 ] || ! grep -q "cannot open a window" "$demolog"; then
     echo "window_test: the demo ended before writing $render" >&2
-    wait "$pid" || true
+    tail -n 20 "$out/xvfb.log" >&2 || true
     exit 1
   fi
-  if [ "$waited" -ge 600 ]; then
-    echo "window_test: no render after 60 s" >&2
-    exit 1
-  fi
-  sleep 0.1
-  waited=$((waited + 1))
+  attempt=$((attempt + 1))
+  sleep 1
 done
 
 xwd -silent -name "Pelgra demo" -out "$capture"
