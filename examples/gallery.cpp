@@ -861,17 +861,6 @@ pelgra_paint paintOf(Uint32 color, int blend = PELGRA_BLEND_OVER, int antialias 
     return p;
 }
 
-// The points of a star of `points` tips, radii r1 (tips) and r2, turned by
-// start degrees, as x, y pairs.
-void starXY(double *xy, double cx, double cy, int points, double r1, double r2, double start)
-{
-    for (int i = 0; i < 2 * points; ++i) {
-        const double t = (start + 180.0 * i / points) * kRadiansPerDegree, r = i % 2 ? r2 : r1;
-        xy[2 * i] = cx + r * std::cos(t);
-        xy[2 * i + 1] = cy + r * std::sin(t);
-    }
-}
-
 void panelAaFills(SDL_Surface *s, const Area &a)
 {
     // Discs at sub-pixel centres, growing, and the same without
