@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "composite/composite_p.h"
+#include "core/blit_area_p.h"
 #include "pelgra_vector.h"
 
 namespace pelgra::composite {
@@ -94,48 +95,19 @@ extern "C" PELGRA_API int pelgra_blit(SDL_Surface *src, const SDL_Rect *srcrect,
     if (!sf.usable() || !df.usable())
         return -1;
 
-    // SDL_UpperBlit's rectangle rules, in 32 bits.
-    int32_t sx = 0, sy = 0, w = src->w, h = src->h;
-    int32_t dx = dstrect != nullptr ? dstrect->x : 0, dy = dstrect != nullptr ? dstrect->y : 0;
+    pelgra::BlitArea area{0, 0, dstrect != nullptr ? dstrect->x : 0, dstrect != nullptr ? dstrect->y : 0, src->w, src->h};
     if (srcrect != nullptr) {
-        sx = srcrect->x;
-        sy = srcrect->y;
-        w = srcrect->w;
-        h = srcrect->h;
-        if (sx < 0) {
-            w += sx;
-            dx -= sx;
-            sx = 0;
-        }
-        if (sy < 0) {
-            h += sy;
-            dy -= sy;
-            sy = 0;
-        }
-        w = std::min(w, src->w - sx);
-        h = std::min(h, src->h - sy);
+        area.sx = srcrect->x;
+        area.sy = srcrect->y;
+        area.w = srcrect->w;
+        area.h = srcrect->h;
     }
-    // The clip rectangle, within the surface.
-    const SDL_Rect &c = dst->clip_rect;
-    const int32_t cx0 = std::max<int32_t>(c.x, 0), cy0 = std::max<int32_t>(c.y, 0);
-    const int32_t cx1 = std::min<int32_t>(int32_t(c.x) + c.w, dst->w), cy1 = std::min<int32_t>(int32_t(c.y) + c.h, dst->h);
-    if (dx < cx0) {
-        w -= cx0 - dx;
-        sx += cx0 - dx;
-        dx = cx0;
-    }
-    if (dy < cy0) {
-        h -= cy0 - dy;
-        sy += cy0 - dy;
-        dy = cy0;
-    }
-    w = std::min(w, cx1 - dx);
-    h = std::min(h, cy1 - dy);
-    if (w <= 0 || h <= 0) {
+    if (!pelgra::clipBlitArea(area, src->w, src->h, dst)) {
         if (dstrect != nullptr)
             dstrect->w = dstrect->h = 0;
         return 0;
     }
+    const auto [sx, sy, dx, dy, w, h] = area;
 
     if (!lock(src))
         return -1;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/assert_p.h"
+#include "core/blit_area_p.h"
 #include "core/saturate_p.h"
 #include "draw/pixels_p.h"
 
@@ -386,47 +387,6 @@ inline bool SurfaceCopier::samePlan(const SDL_Surface *src) const
            a->alpha == b->alpha && a->colorkey == b->colorkey && (src->flags & modes) == (planSource_->flags & modes);
 }
 
-inline bool SurfaceCopier::clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const
-{
-    const SDL_Surface *dst = dst_;
-    // The source rectangle within src, the target moving with its cuts.
-    int32_t sx = from.x, sy = from.y, w = from.w, h = from.h, dx = x, dy = y;
-    if (sx < 0) {
-        w += sx;
-        dx -= sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        h += sy;
-        dy -= sy;
-        sy = 0;
-    }
-    if (w > src->w - sx)
-        w = src->w - sx;
-    if (h > src->h - sy)
-        h = src->h - sy;
-    // The clip rectangle, within the surface.
-    const SDL_Rect &c = dst->clip_rect;
-    const int32_t cl = c.x > 0 ? c.x : 0, ct = c.y > 0 ? c.y : 0;
-    const int32_t cr = int32_t(c.x) + c.w < dst->w ? int32_t(c.x) + c.w : dst->w;
-    const int32_t cb = int32_t(c.y) + c.h < dst->h ? int32_t(c.y) + c.h : dst->h;
-    if (dx < cl) {
-        w -= cl - dx;
-        sx += cl - dx;
-        dx = cl;
-    }
-    if (dy < ct) {
-        h -= ct - dy;
-        sy += ct - dy;
-        dy = ct;
-    }
-    if (dx + w > cr)
-        w = cr - dx;
-    if (dy + h > cb)
-        h = cb - dy;
-    a = Area{sx, sy, dx, dy, w, h};
-    return w > 0 && h > 0;
-}
 
 void SurfaceCopier::newPlan(const SDL_Surface *src)
 {
@@ -476,8 +436,8 @@ int SurfaceCopier::copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Si
     SDL_Surface *dst = dst_;
     if (src->locked != 0 || dst->locked != 0 || packedPixels(src, dst))
         return -1;
-    Area a;
-    if (!clip(src, from, x, y, a))
+    BlitArea a{from.x, from.y, x, y, from.w, from.h};
+    if (!clipBlitArea(a, src->w, src->h, dst))
         return 0;
     const blitrules::Plan &plan = planFor(src);
     const InkFn inkFn = ink != nullptr ? inkPathOf(plan, *ink) : nullptr;

@@ -105,14 +105,8 @@ public:
                    const Uint32 *ink = nullptr);
 
 private:
-    // The part of a copy that lands within the target: source corner,
-    // target corner and size.
-    struct Area {
-        int32_t sx, sy, dx, dy, w, h;
-    };
     // copy, or copyInk with the ink given.
     int copyArea(SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, const Uint32 *ink);
-    bool clip(const SDL_Surface *src, const SDL_Rect &from, Sint16 x, Sint16 y, Area &a) const;
     bool samePlan(const SDL_Surface *src) const;
     void newPlan(const SDL_Surface *src);
     const blitrules::Plan &planFor(const SDL_Surface *src);
