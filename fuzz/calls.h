@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "core/splitmix64_p.h"
 #include "pelgra_draw.h"
@@ -93,6 +94,19 @@ private:
     SDL_Surface *s_;
     bool locked_;
 };
+
+// The pixel bytes of a surface, row by row without slack.
+inline std::vector<Uint8> pixelBytes(SDL_Surface *s)
+{
+    Locked lock(s);
+    std::vector<Uint8> out;
+    const std::size_t row = std::size_t(s->w) * s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
+        out.insert(out.end(), p, p + row);
+    }
+    return out;
+}
 
 // A point of the clip rectangle picked by v, for the writers that do not
 // clip. False when the clip rectangle is empty.

@@ -32,19 +32,6 @@ struct SurfaceFree {
     void operator()(SDL_Surface *s) const { SDL_FreeSurface(s); }
 };
 
-// The pixel bytes of a surface, row by row without slack.
-std::vector<Uint8> pixelBytes(SDL_Surface *s)
-{
-    pgcalls::Locked lock(s);
-    std::vector<Uint8> out;
-    const std::size_t row = std::size_t(s->w) * s->format->BytesPerPixel;
-    for (int y = 0; y < s->h; ++y) {
-        const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
-        out.insert(out.end(), p, p + row);
-    }
-    return out;
-}
-
 // A turn or flip and its inverse must give the source back; both results
 // have its format.
 void roundTrip(int call, SDL_Surface *src, SDL_Surface *there, bool swaps, SDL_Surface *(*back)(SDL_Surface *, int),
@@ -62,7 +49,7 @@ void roundTrip(int call, SDL_Surface *src, SDL_Surface *there, bool swaps, SDL_S
         there->format->BitsPerPixel != src->format->BitsPerPixel)
         fail(call, "turn or flip of the wrong size or depth");
     std::unique_ptr<SDL_Surface, SurfaceFree> again(back(there, arg));
-    if (again == nullptr || pixelBytes(again.get()) != pixelBytes(src))
+    if (again == nullptr || pgcalls::pixelBytes(again.get()) != pgcalls::pixelBytes(src))
         fail(call, "turn or flip not undone byte for byte");
 }
 

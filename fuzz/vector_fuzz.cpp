@@ -26,19 +26,6 @@ namespace {
     std::abort();
 }
 
-// The pixel bytes of a surface, row by row without slack.
-std::vector<Uint8> pixelBytes(SDL_Surface *s)
-{
-    pgcalls::Locked lock(s);
-    std::vector<Uint8> out;
-    const std::size_t row = std::size_t(s->w) * s->format->BytesPerPixel;
-    for (int y = 0; y < s->h; ++y) {
-        const Uint8 *p = static_cast<const Uint8 *>(s->pixels) + std::ptrdiff_t(y) * s->pitch;
-        out.insert(out.end(), p, p + row);
-    }
-    return out;
-}
-
 // What the arguments of one call hold, for its expected result.
 struct Args {
     bool bad = false;  // a non-finite number or a negative size: -1
@@ -338,9 +325,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         default: {
             // A packed target is left whole in any case (target.check),
             // and its rows are shorter than one byte a pixel.
-            const std::vector<Uint8> before = packed(dst) ? std::vector<Uint8>() : pixelBytes(dst);
+            const std::vector<Uint8> before = packed(dst) ? std::vector<Uint8>() : pgcalls::pixelBytes(dst);
             const bool drawn = kind < 6 ? fill(n, in, dst, path) : stroke(n, in, dst, path);
-            if (!drawn && !packed(dst) && pixelBytes(dst) != before)
+            if (!drawn && !packed(dst) && pgcalls::pixelBytes(dst) != before)
                 fail(n, "refused call drew");
         }
         }

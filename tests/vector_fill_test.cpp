@@ -459,7 +459,7 @@ TEST(Hostile, AllocationFailureAtEverySite)
     for (int i = 0; i < 40; ++i)
         pelgra_path_add_ellipse(p.get(), 10 + i, 12, 8, 5, i * 9.0);
     const double tri[] = {0, 0, 30, 5, 5, 30};
-    const std::vector<std::pair<const char *, std::function<int(SDL_Surface *)>>> calls = {
+    const std::vector<DrawCall> calls = {
         {"path", [&](SDL_Surface *s) {
              const pelgra_paint paint = paintOf(0x80808080);
              return pelgra_fill_path(s, p.get(), PELGRA_FILL_EVENODD, &paint);
@@ -473,28 +473,8 @@ TEST(Hostile, AllocationFailureAtEverySite)
              return pelgra_fill_polygon(s, tri, 3, PELGRA_FILL_NONZERO, &paint);
          }},
     };
-    for (const auto &call : calls) {
-        SCOPED_TRACE(call.first);
-        const std::size_t verbs = p->verbCount;
-        long sites = 0;
-        {
-            InterposeScope scope;
-            TestSurface s(formatNamed("rgb565"), 40, 40, 1);
-            ASSERT_EQ(0, call.second(s));
-            sites = interpose.allocCalls;
-            EXPECT_EQ(0, interpose.liveBlocks);
-        }
-        ASSERT_GT(sites, 1);
-        for (long k = 1; k <= sites; ++k) {
-            InterposeScope scope;
-            TestSurface s(formatNamed("rgb565"), 40, 40, 1);
-            interpose.failAllocAt = k;
-            EXPECT_EQ(-1, call.second(s)) << "allocation " << k;
-            EXPECT_TRUE(s.unchanged()) << "allocation " << k;
-            EXPECT_EQ(0, interpose.liveBlocks) << "allocation " << k;
-            EXPECT_EQ(verbs, p->verbCount);
-        }
-    }
+    const std::size_t verbs = p->verbCount;
+    expectEveryAllocationFailureRefused(calls, 2, [&] { EXPECT_EQ(verbs, p->verbCount); });
     // The appenders: each reservation fails in turn, and the path stays.
     for (long k = 1; k <= 2; ++k) {
         InterposeScope scope;

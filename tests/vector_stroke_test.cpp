@@ -1296,7 +1296,7 @@ TEST(StrokeHostile, AllocationFailureAtEverySite)
     pelgra_path_move_to(path, 2, 30);
     pelgra_path_cubic_to(path, 40, 0, 0, 0, 38, 30);
     const double dashes[] = {3, 1.5, 0, 2};
-    const std::vector<std::pair<const char *, std::function<int(SDL_Surface *)>>> calls = {
+    const std::vector<DrawCall> calls = {
         {"path", [&](SDL_Surface *s) {
              const pelgra_paint paint = pelgra_paint_color(0x80808080);
              pelgra_stroke st = pelgra_stroke_style(3);
@@ -1312,25 +1312,6 @@ TEST(StrokeHostile, AllocationFailureAtEverySite)
              return pelgra_stroke_path(s, path, &st, &paint);
          }},
     };
-    for (const auto &call : calls) {
-        SCOPED_TRACE(call.first);
-        long sites = 0;
-        {
-            InterposeScope scope;
-            TestSurface s(formatNamed("rgb565"), 40, 40, 1);
-            ASSERT_EQ(0, call.second(s));
-            sites = interpose.allocCalls;
-            EXPECT_EQ(0, interpose.liveBlocks);
-        }
-        ASSERT_GT(sites, 3);
-        for (long k = 1; k <= sites; ++k) {
-            InterposeScope scope;
-            TestSurface s(formatNamed("rgb565"), 40, 40, 1);
-            interpose.failAllocAt = k;
-            EXPECT_EQ(-1, call.second(s)) << "allocation " << k;
-            EXPECT_TRUE(s.unchanged()) << "allocation " << k;
-            EXPECT_EQ(0, interpose.liveBlocks) << "allocation " << k;
-        }
-    }
+    expectEveryAllocationFailureRefused(calls, 4);
     pelgra_path_destroy(path);
 }

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "SDL.h"
 #include "composite/composite_p.h"
 #include "fastpath_harness.h"
+#include "interpose.h"
 #include "surfaces.h"
 
 namespace pgtest {
@@ -153,6 +157,37 @@ inline ::testing::AssertionResult composedAs(const Format &fmt, SDL_Surface *sur
     if ((after & kept) != (before & kept))
         return fail() << "bits outside the channels changed";
     return ::testing::AssertionSuccess();
+}
+
+// Every allocation each call makes fails in turn (the call having made at
+// least minSites when none fails): -1, nothing drawn, nothing leaked, and
+// whatever after() checks.
+using DrawCall = std::pair<const char *, std::function<int(SDL_Surface *)>>;
+inline void expectEveryAllocationFailureRefused(const std::vector<DrawCall> &calls, long minSites,
+                                                const std::function<void()> &after = {})
+{
+    for (const auto &call : calls) {
+        SCOPED_TRACE(call.first);
+        long sites = 0;
+        {
+            InterposeScope scope;
+            TestSurface s(formatNamed("rgb565"), 40, 40, 1);
+            ASSERT_EQ(0, call.second(s));
+            sites = interpose.allocCalls;
+            EXPECT_EQ(0, interpose.liveBlocks);
+        }
+        ASSERT_GE(sites, minSites);
+        for (long k = 1; k <= sites; ++k) {
+            InterposeScope scope;
+            TestSurface s(formatNamed("rgb565"), 40, 40, 1);
+            interpose.failAllocAt = k;
+            EXPECT_EQ(-1, call.second(s)) << "allocation " << k;
+            EXPECT_TRUE(s.unchanged()) << "allocation " << k;
+            EXPECT_EQ(0, interpose.liveBlocks) << "allocation " << k;
+            if (after)
+                after();
+        }
+    }
 }
 
 } // namespace pgtest
