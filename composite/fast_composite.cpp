@@ -73,6 +73,26 @@ uint32_t colorInPixel(const Format &f, Uint32 rgba)
 // (so that only the reference serves) when the kernels' condition fails.
 Formats formatsWhen(bool ok, const Format &f) { return ok ? formatsOf(f.sdl()) : Formats::None; }
 
+// What the rows of source colours know of a target.
+ImageTarget imageTarget(const Format &f, PaletteMap *map, Blend blend)
+{
+    ImageTarget t{};
+    t.format = &f;
+    t.map = map;
+    t.blend = uint8_t(blend);
+    t.bpp = f.bytesPerPixel();
+    t.keep = ~writtenBits(f);
+    for (int n = 0; n < 4; ++n)
+        t.shift[n] = f.channel(n).max != 0 ? f.channel(n).shift : 32;
+    return t;
+}
+
+// A R G B from the top byte down, alpha included.
+bool argbOrder(const ImageTarget &t)
+{
+    return t.shift[0] == 16 && t.shift[1] == 8 && t.shift[2] == 0 && t.shift[3] == 24;
+}
+
 } // namespace
 
 Uint32 writtenBits(const Format &f)
@@ -235,6 +255,87 @@ void blit_argb_over_alpha_32(const uint8_t *src, uint8_t *p, int32_t n, const Im
     }
 }
 
+namespace {
+
+// The colour at coverage 255 as a row of source colours, 64 at a time.
+void spanThroughImage(uint8_t *p, int32_t n, const SolidSource &s, ImageSpanFn image)
+{
+    uint32_t colors[64];
+    for (uint32_t &c : colors)
+        c = s.rgba;
+    for (; n > 0; n -= 64, p += 4 * 64)
+        image(p, n < 64 ? n : 64, colors, s.image);
+}
+
+// An opaque colour's coverages as the alphas of source colours.
+void cellsThroughImage(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s, ImageSpanFn image)
+{
+    uint32_t colors[64];
+    const uint32_t rgb = s.rgba & 0xFFFFFF00u;
+    while (n > 0) {
+        const int32_t k = n < 64 ? n : 64;
+        for (int32_t i = 0; i < k; ++i)
+            colors[i] = rgb | cov[i];
+        image(p, k, colors, s.image);
+        p += 4 * k;
+        cov += k;
+        n -= k;
+    }
+}
+
+} // namespace
+
+void solid_over_alpha_32(uint8_t *p, int32_t n, const SolidSource &s) { spanThroughImage(p, n, s, image_over_alpha_32); }
+
+void solid_cells_opaque_alpha_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
+{
+    cellsThroughImage(p, n, cov, s, image_over_alpha_32);
+}
+
+#if defined(PELGRA_X86_SIMD)
+void solid_over_argb_alpha_avx2(uint8_t *p, int32_t n, const SolidSource &s)
+{
+    spanThroughImage(p, n, s, image_over_argb_alpha_avx2);
+}
+
+void solid_cells_opaque_argb_alpha_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
+{
+    cellsThroughImage(p, n, cov, s, image_over_argb_alpha_avx2);
+}
+#endif
+
+// w = alpha * coverage, with the destination alpha ad: the rule's ratios
+// for 8-bit channels with the common factor 255 taken out,
+//
+//   T = 255 w + ad (65025 - w),  alpha_r = round(T / 65025)
+//   N = 255 w s + ad d (65025 - w),  C_r = round(N / T), halves up
+//
+// N <= 255 T < 2^32. C_r = floor((2 N + T) / (2 T)) by a division in
+// double precision: both operands are exact, and a quotient that is not a
+// whole number lies at least 1 / (2 T) > 2^-26 below the next one, far
+// more than the rounding of a double near 256 (2^-45), so the correctly
+// rounded quotient has the same whole part on every CPU.
+void solid_cells_over_alpha_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
+{
+    const ImageTarget &t = s.image;
+    const int as = t.shift[3];
+    for (int32_t i = 0; i < n; ++i, p += 4) {
+        const uint32_t c = cov[i];
+        if (c == 0)
+            continue;
+        const uint32_t w = s.alpha * c, iw = 65025 - w, d = load32(p), ad = (d >> as) & 0xFF;
+        const uint32_t den = 255 * w + ad * iw;
+        const double twice = 2.0 * double(den);
+        uint32_t out = ((den + 32512) / 65025) << as;
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t num = uint64_t(255 * w) * ((s.rgba >> (24 - 8 * k)) & 0xFF) +
+                                 uint64_t(ad * ((d >> t.shift[k]) & 0xFF)) * iw;
+            out |= uint32_t(double(2 * num + den) / twice) << t.shift[k];
+        }
+        store32(p, (out & ~t.keep) | (d & t.keep));
+    }
+}
+
 // ---- Rows for a colour, a mode, a format ------------------------------------------
 
 SolidRow::SolidRow(const Format &dst, Uint32 rgba, Blend blend)
@@ -247,24 +348,38 @@ SolidRow::SolidRow(const Format &dst, Uint32 rgba, Blend blend)
     src_.blend = uint8_t(blend);
     src_.alpha = rgba & 0xFF;
     src_.bpp = dst.bytesPerPixel();
+    src_.image = imageTarget(f_, &map_, Blend::Over);
     if (inert_)
         return;
     const PathLevel level = activePathLevel();
     const bool over = blend == Blend::Over;
     const bool bytes = over && byteChannels(f_) && !f_.hasAlpha();
+    const bool alphaBytes = over && byteChannels(f_) && f_.hasAlpha();
+    const bool argb = alphaBytes && argbOrder(src_.image);
+    const bool opaque = src_.alpha == 255;
     src_.keep = ~writtenBits(f_);
     src_.color = bytes ? colorInPixel(f_, rgba) : 0;
-    if ((over && src_.alpha == 255) || blend == Blend::Source) {
+    if ((over && opaque) || blend == Blend::Source) {
         // Every covered pixel becomes the composite of the colour over any
         // pixel (0, say) in the bits compositing writes.
         uint8_t probe[4] = {0, 0, 0, 0};
         compositePixel(f_, &map_, blend, probe, rgba, 255);
         src_.value = f_.load(probe) & ~src_.keep;
         full_ = choosePath(kSolidStorePaths, formatsOf(f_.sdl()), level);
+    } else if (argb) {
+        full_ = choosePath(kSolidOverArgbAlphaPaths, formatsOf(f_.sdl()), level);
+    } else if (alphaBytes) {
+        full_ = choosePath(kSolidOverAlphaPaths, formatsOf(f_.sdl()), level);
     } else {
         full_ = choosePath(kSolidOverPaths, formatsWhen(bytes, f_), level);
     }
-    if (src_.alpha == 255)
+    if (argb && opaque)
+        cells_ = choosePath(kSolidCellOpaqueArgbAlphaPaths, formatsOf(f_.sdl()), level);
+    else if (alphaBytes && opaque)
+        cells_ = choosePath(kSolidCellOpaqueAlphaPaths, formatsOf(f_.sdl()), level);
+    else if (alphaBytes)
+        cells_ = choosePath(kSolidCellAlphaPaths, formatsOf(f_.sdl()), level);
+    else if (opaque)
         cells_ = choosePath(kSolidCellOpaquePaths, formatsWhen(bytes, f_), level);
     else
         cells_ = choosePath(kSolidCellPaths, formatsWhen(bytes, f_), level);
@@ -278,6 +393,14 @@ void SolidRow::span(Uint8 *p, int n, Uint8 cov)
         full_(p, n, src_);
         return;
     }
+    if (cells_ != solid_cells_ref) {
+        // The cell rows give the bytes of one coverage repeated.
+        Uint8 covs[256];
+        std::memset(covs, cov, sizeof covs);
+        for (; n > 0; n -= 256, p += 256 * std::ptrdiff_t(src_.bpp))
+            cells_(p, n < 256 ? n : 256, covs, src_);
+        return;
+    }
     const int bpp = f_.bytesPerPixel();
     for (int i = 0; i < n; ++i, p += bpp)
         compositePixel(f_, &map_, blend_, p, rgba_, cov);
@@ -285,19 +408,13 @@ void SolidRow::span(Uint8 *p, int n, Uint8 cov)
 
 ImageRow::ImageRow(const Format &dst, Blend blend) : f_(dst), map_(dst.sdl()), blend_(blend)
 {
-    target_.format = &f_;
-    target_.map = &map_;
-    target_.blend = uint8_t(blend);
-    target_.bpp = dst.bytesPerPixel();
-    target_.keep = ~writtenBits(f_);
-    for (int n = 0; n < 4; ++n)
-        target_.shift[n] = f_.channel(n).max != 0 ? f_.channel(n).shift : 32;
+    target_ = imageTarget(f_, &map_, blend);
     if (blend != Blend::Over || !byteChannels(f_))
         return;
     const PathLevel level = activePathLevel();
     const Formats formats = formatsOf(f_.sdl());
     const bool argb = target_.shift[0] == 16 && target_.shift[1] == 8 && target_.shift[2] == 0;
-    if (f_.hasAlpha() && argb && target_.shift[3] == 24)
+    if (f_.hasAlpha() && argbOrder(target_))
         full_ = choosePath(kImageOverArgbAlphaPaths, formats, level);
     else if (f_.hasAlpha())
         full_ = choosePath(kImageOverAlphaPaths, formats, level);

@@ -91,6 +91,56 @@ inline constexpr PathRow<SolidCellFn> kSolidCellPaths[] = {
 };
 static_assert(endsWithReference(kSolidCellPaths));
 
+// OVER on 32-bit targets of whole-byte channels with an alpha channel: a
+// colour over whole pixels is a row of that one source colour, and the
+// coverages of an opaque colour are the alphas of such a row (w = 255 c
+// either way), so both go through the image rows below; in the order
+// A R G B ...
+void solid_over_alpha_32(uint8_t *p, int32_t n, const SolidSource &s);
+void solid_cells_opaque_alpha_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
+void solid_cells_over_alpha_32(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
+#if defined(PELGRA_X86_SIMD)
+void solid_over_argb_alpha_avx2(uint8_t *p, int32_t n, const SolidSource &s);
+void solid_cells_opaque_argb_alpha_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s);
+#endif
+inline constexpr PathRow<SolidSpanFn> kSolidOverArgbAlphaPaths[] = {
+#if defined(PELGRA_X86_SIMD)
+    {Formats::Bytes32, PathLevel::Avx2, solid_over_argb_alpha_avx2},
+#endif
+    {Formats::Bytes32, PathLevel::Scalar, solid_over_alpha_32},
+    {Formats::Any, PathLevel::Reference, solid_span_ref},
+};
+static_assert(endsWithReference(kSolidOverArgbAlphaPaths));
+
+inline constexpr PathRow<SolidCellFn> kSolidCellOpaqueArgbAlphaPaths[] = {
+#if defined(PELGRA_X86_SIMD)
+    {Formats::Bytes32, PathLevel::Avx2, solid_cells_opaque_argb_alpha_avx2},
+#endif
+    {Formats::Bytes32, PathLevel::Scalar, solid_cells_opaque_alpha_32},
+    {Formats::Any, PathLevel::Reference, solid_cells_ref},
+};
+static_assert(endsWithReference(kSolidCellOpaqueArgbAlphaPaths));
+
+// ... and in any other; a translucent colour's coverages (w = a c, no
+// multiple of 255 in general) take a row of their own.
+inline constexpr PathRow<SolidSpanFn> kSolidOverAlphaPaths[] = {
+    {Formats::Bytes32, PathLevel::Scalar, solid_over_alpha_32},
+    {Formats::Any, PathLevel::Reference, solid_span_ref},
+};
+static_assert(endsWithReference(kSolidOverAlphaPaths));
+
+inline constexpr PathRow<SolidCellFn> kSolidCellOpaqueAlphaPaths[] = {
+    {Formats::Bytes32, PathLevel::Scalar, solid_cells_opaque_alpha_32},
+    {Formats::Any, PathLevel::Reference, solid_cells_ref},
+};
+static_assert(endsWithReference(kSolidCellOpaqueAlphaPaths));
+
+inline constexpr PathRow<SolidCellFn> kSolidCellAlphaPaths[] = {
+    {Formats::Bytes32, PathLevel::Scalar, solid_cells_over_alpha_32},
+    {Formats::Any, PathLevel::Reference, solid_cells_ref},
+};
+static_assert(endsWithReference(kSolidCellAlphaPaths));
+
 // OVER of whole pixels of source colours on 32-bit targets of whole-byte
 // channels and no alpha channel, in the order X R G B...
 inline constexpr PathRow<ImageSpanFn> kImageOverArgbPaths[] = {

@@ -56,6 +56,18 @@ namespace pelgra::composite {
 class Format;
 class PaletteMap;
 
+// A target of rows of source colours (0xRRGGBBAA).
+struct ImageTarget {
+    uint32_t keep;  // bits of a target pixel that stay as they are
+    int32_t bpp;
+    // Bit positions of red, green, blue and alpha in a 32-bit target pixel
+    // (alpha: 32 when there is none).
+    uint8_t shift[4];
+    const Format *format;
+    PaletteMap *map;
+    uint8_t blend;
+};
+
 // A solid colour prepared for one target format.
 struct SolidSource {
     uint32_t value;  // what a covered pixel becomes (stores)
@@ -68,18 +80,9 @@ struct SolidSource {
     PaletteMap *map;
     uint32_t rgba;
     uint8_t blend;
-};
-
-// A target of rows of source colours (0xRRGGBBAA).
-struct ImageTarget {
-    uint32_t keep;  // bits of a target pixel that stay as they are
-    int32_t bpp;
-    // Bit positions of red, green, blue and alpha in a 32-bit target pixel
-    // (alpha: 32 when there is none).
-    uint8_t shift[4];
-    const Format *format;
-    PaletteMap *map;
-    uint8_t blend;
+    // The target as the rows of source colours see it: targets with an
+    // alpha channel take the colour through them (fast_p.h).
+    ImageTarget image;
 };
 
 // The scalar kernels the SIMD ones hand their rests to (fast_composite.cpp).

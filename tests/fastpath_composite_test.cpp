@@ -121,6 +121,50 @@ TEST(FastPathComposite, Blits)
     });
 }
 
+// The solid rows called straight, as fills and strokes call them, on
+// targets whose alpha comes in runs: runs of one coverage (whole or
+// partial) and runs of a coverage per pixel, 0 and 255 among them.
+TEST(FastPathComposite, SolidRowsOverAlphaRuns)
+{
+    runCases("solid rows over alpha runs", {70, 9}, [](Rng &rng, SDL_Surface *) -> Draw {
+        const Uint32 color = paintColor(rng);
+        const int mode = blendOf(rng);
+        const uint64_t runs = rng.next(), layout = rng.next();
+        return [=](SDL_Surface *d, std::ostream &os) {
+            using namespace pelgra::composite;
+            os << "colour 0x" << std::hex << color << std::dec << " mode " << mode;
+            alphaRuns(d, runs);
+            const pelgra::composite::Format f(d->format);
+            Blend blend = Blend::Over;
+            if (!f.usable() || !blendFromInt(mode, &blend))
+                return -1;
+            SolidRow row(f, color, blend);
+            Rng r(layout);
+            const auto coverage = [&r] {
+                const int kind = r.range(0, 3);
+                return Uint8(kind == 0 ? 0 : kind == 1 ? 255 : r.u8());
+            };
+            std::vector<Uint8> covs(std::size_t(d->w));
+            for (int y = 0; y < d->h; ++y) {
+                Uint8 *line = static_cast<Uint8 *>(d->pixels) + std::ptrdiff_t(y) * d->pitch;
+                for (int x = 0; x < d->w;) {
+                    const int n = r.range(1, d->w - x);
+                    Uint8 *p = line + std::ptrdiff_t(x) * f.bytesPerPixel();
+                    if (r.range(0, 1) == 0) {
+                        row.span(p, n, coverage());
+                    } else {
+                        for (int i = 0; i < n; ++i)
+                            covs[std::size_t(i)] = coverage();
+                        row.cover(p, n, covs.data());
+                    }
+                    x += n;
+                }
+            }
+            return 0;
+        };
+    });
+}
+
 // Blits by OVER of whole sources onto targets whose alpha comes in runs:
 // the rows that tell groups of pixels apart by their alphas, on every
 // format (32-bit A R G B sources most).
@@ -300,9 +344,18 @@ TEST(FastPathComposite, PathsServeTheirTargets)
          {cref, solid_cells_over_32, solid_cells_opaque_32_sse2, solid_cells_opaque_32_avx2},
          {},
          {iref, image_over_32, image_over_32, image_over_32}},
-        {formatNamed("argb8888"), {}, {}, {}, {}, {iref, image_over_alpha_32, image_over_alpha_32,
-                                                   image_over_argb_alpha_avx2}},
-        {formatNamed("rgba8888"), {}, {}, {}, {}, {}},
+        {formatNamed("argb8888"),
+         {},
+         {ref, solid_over_alpha_32, solid_over_alpha_32, solid_over_argb_alpha_avx2},
+         {cref, solid_cells_opaque_alpha_32, solid_cells_opaque_alpha_32, solid_cells_opaque_argb_alpha_avx2},
+         {cref, solid_cells_over_alpha_32, solid_cells_over_alpha_32, solid_cells_over_alpha_32},
+         {iref, image_over_alpha_32, image_over_alpha_32, image_over_argb_alpha_avx2}},
+        {formatNamed("rgba8888"),
+         {},
+         {ref, solid_over_alpha_32, solid_over_alpha_32, solid_over_alpha_32},
+         {cref, solid_cells_opaque_alpha_32, solid_cells_opaque_alpha_32, solid_cells_opaque_alpha_32},
+         {cref, solid_cells_over_alpha_32, solid_cells_over_alpha_32, solid_cells_over_alpha_32},
+         {}},
         {pgtest::Format{"argb2101010", 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, {}, {}, {}, {}, {}},
     };
     for (const Expect &e : table) {
