@@ -702,12 +702,15 @@ void Rasterizer::findExactRuns()
     if (crowdedCount_ == 0 && !exactEverywhere_)
         return;
     std::sort(crowded_, crowded_ + crowdedCount_);
-    for (std::size_t i = 0; i < pieceCount_; ++i)
-        order_[i] = uint32_t(i);
+    // Pieces by first cell, ties by index: integer keys (cells are never
+    // negative) sorted in the room of the strips' ys, unused until a run.
     const Piece *p = pieces_;
-    std::sort(order_, order_ + pieceCount_, [p](uint32_t a, uint32_t b) {
-        return p[a].c0 != p[b].c0 ? p[a].c0 < p[b].c0 : a < b;
-    });
+    uint64_t *keys = reinterpret_cast<uint64_t *>(ys_);
+    for (std::size_t i = 0; i < pieceCount_; ++i)
+        keys[i] = uint64_t(uint32_t(p[i].c0)) << 32 | i;
+    std::sort(keys, keys + pieceCount_);
+    for (std::size_t i = 0; i < pieceCount_; ++i)
+        order_[i] = uint32_t(keys[i]);
     std::size_t k = 0;
     for (std::size_t i = 0; i < pieceCount_;) {
         const std::size_t first = i;
