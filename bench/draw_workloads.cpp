@@ -55,17 +55,6 @@ void bresenham(Uint32 *px, int stride, int x0, int y0, int x1, int y1, Uint32 c)
     }
 }
 
-void cairoLines()
-{
-    cairo_t *cr = targetCairo();
-    for (const Line &l : lines()) {
-        cairo_move_to(cr, l.x1 + 0.5, l.y1 + 0.5);
-        cairo_line_to(cr, l.x2 + 0.5, l.y2 + 0.5);
-        cairo_stroke(cr);
-    }
-    flushCairo();
-}
-
 void cairoCircles(bool fill)
 {
     cairo_t *cr = targetCairo();

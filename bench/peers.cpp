@@ -41,6 +41,17 @@ void resetCairo(cairo_antialias_t aa, double alpha)
 
 void flushCairo() { cairo_surface_flush(cairo_get_target(targetCairo())); }
 
+void cairoLines()
+{
+    cairo_t *cr = targetCairo();
+    for (const Line &l : lines()) {
+        cairo_move_to(cr, l.x1 + 0.5, l.y1 + 0.5);
+        cairo_line_to(cr, l.x2 + 0.5, l.y2 + 0.5);
+        cairo_stroke(cr);
+    }
+    flushCairo();
+}
+
 void canvasCase(const std::string &key, const std::string &impl, Kind kind, const std::string &unit, double units,
                 double goal, Tolerance tol, std::function<void()> setup, std::function<void()> run)
 {

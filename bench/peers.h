@@ -18,6 +18,8 @@ cairo_t *targetCairo();  // state reset by resetCairo()
 // line width 1, butt caps, even-odd fill rule, operator OVER.
 void resetCairo(cairo_antialias_t aa, double alpha = 1.0);
 void flushCairo();
+// The workloads' lines, each stroked on its own through pixel centres.
+void cairoLines();
 
 // AGG drawing the workloads' shapes onto the target (agg_peers.cpp): lines
 // and circle outlines with its integer primitives, circles filled as

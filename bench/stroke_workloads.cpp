@@ -67,15 +67,7 @@ void thickLines()
             cairo_set_line_width(targetCairo(), 5);
             cairo_set_line_cap(targetCairo(), CAIRO_LINE_CAP_ROUND);
         },
-        [] {
-            cairo_t *cr = targetCairo();
-            for (const Line &l : lines()) {
-                cairo_move_to(cr, l.x1 + 0.5, l.y1 + 0.5);
-                cairo_line_to(cr, l.x2 + 0.5, l.y2 + 0.5);
-                cairo_stroke(cr);
-            }
-            flushCairo();
-        });
+        [] { cairoLines(); });
 }
 
 void dashedPolylines()

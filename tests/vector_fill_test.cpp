@@ -116,11 +116,7 @@ TEST(Fill, NothingOutsideTheClipRectangleOnAnyFormat)
         }
         }
         ASSERT_EQ(0, r);
-        const SDL_Rect &c = s.get()->clip_rect;
-        const SDL_Rect inside{std::max<Sint16>(c.x, 0), std::max<Sint16>(c.y, 0),
-                              Uint16(std::max(0, std::min(c.x + c.w, 30) - std::max<int>(c.x, 0))),
-                              Uint16(std::max(0, std::min(c.y + c.h, 20) - std::max<int>(c.y, 0)))};
-        ASSERT_TRUE(s.unchangedOutside(inside));
+        ASSERT_TRUE(s.unchangedOutside(clipWithin(s.get()->clip_rect, 30, 20)));
     });
 }
 

@@ -159,6 +159,14 @@ inline ::testing::AssertionResult composedAs(const Format &fmt, SDL_Surface *sur
     return ::testing::AssertionSuccess();
 }
 
+// The part of a clip rectangle within a w x h surface.
+inline SDL_Rect clipWithin(const SDL_Rect &c, int w, int h)
+{
+    return SDL_Rect{std::max<Sint16>(c.x, 0), std::max<Sint16>(c.y, 0),
+                    Uint16(std::max(0, std::min(c.x + c.w, w) - std::max<int>(c.x, 0))),
+                    Uint16(std::max(0, std::min(c.y + c.h, h) - std::max<int>(c.y, 0)))};
+}
+
 // Every allocation each call makes fails in turn (the call having made at
 // least minSites when none fails): -1, nothing drawn, nothing leaked, and
 // whatever after() checks.
