@@ -53,7 +53,8 @@ void roundTrip(int call, SDL_Surface *src, SDL_Surface *there, bool swaps, SDL_S
         fail(call, "turn or flip not undone byte for byte");
 }
 
-SDL_Surface *unturn(SDL_Surface *s, int quarters) { return pelgra_rotate90(s, -quarters); }
+// The opposite turn; the negation wraps, as -INT_MIN has no int.
+SDL_Surface *unturn(SDL_Surface *s, int quarters) { return pelgra_rotate90(s, int(0u - unsigned(quarters))); }
 SDL_Surface *reflip(SDL_Surface *s, int hv) { return pelgra_flip(s, hv & 1, hv & 2); }
 
 Sint16 coefficient(pgfuzz::Input &in)
