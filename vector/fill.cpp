@@ -2,7 +2,6 @@
 // The fills: checks, the edges of the shape, one coverage pass under the
 // lock, and the paint composited row by row.
 #include <cmath>
-#include <cstring>
 
 #include "composite/composite_p.h"
 #include "pelgra_vector.h"
@@ -17,20 +16,8 @@ namespace {
 class PaintSink final : public CoverageSink {
 public:
     PaintSink(SDL_Surface *dst, composite::SolidRow &row) : dst_(dst), row_(row), bpp_(dst->format->BytesPerPixel) {}
-    // A partial coverage goes through the per-pixel rows, whose fast
-    // kernels give the bytes of one coverage repeated.
-    void span(int x, int y, int n, Uint8 cov) override
-    {
-        if (cov == 255) {
-            row_.span(at(x, y), n, cov);
-            return;
-        }
-        Uint8 covs[256];
-        std::memset(covs, cov, sizeof covs);
-        Uint8 *p = at(x, y);
-        for (; n > 0; n -= 256, p += 256 * bpp_)
-            row_.cover(p, n < 256 ? n : 256, covs);
-    }
+    // The row sends a partial coverage through its per-pixel kernels.
+    void span(int x, int y, int n, Uint8 cov) override { row_.span(at(x, y), n, cov); }
     void cells(int x, int y, int n, const Uint8 *cov) override { row_.cover(at(x, y), n, cov); }
 
 private:
