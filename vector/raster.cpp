@@ -153,6 +153,84 @@ uint64_t *sortKeys(uint64_t *v, uint64_t *tmp, std::size_t n)
     }
 }
 
+// Sorts n keys of a top (made unsigned in order) over an index, the
+// indices rising as they come, by top: two stable passes of 11-bit digits
+// of the top's offset from the least (one when the tops lie close), the
+// indices staying in order within a top, which is the keys' order; tops
+// spread wider are sorted as integers. tmp is room for n more; returns
+// the array that holds the result (v or tmp).
+uint64_t *sortTops(uint64_t *v, uint64_t *tmp, std::size_t n)
+{
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t t = uint32_t(v[i] >> 32);
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    if (hi - lo >= (uint32_t(1) << 22)) {
+        std::sort(v, v + n);
+        return v;
+    }
+    constexpr uint32_t kDigit = 11, kMask = (uint32_t(1) << kDigit) - 1;
+    uint32_t count[kMask + 1];
+    for (uint32_t shift = 0; shift == 0 || ((hi - lo) >> shift) != 0; shift += kDigit) {
+        std::memset(count, 0, sizeof count);
+        for (std::size_t i = 0; i < n; ++i)
+            ++count[((uint32_t(v[i] >> 32) - lo) >> shift) & kMask];
+        uint32_t sum = 0;
+        for (uint32_t &c : count) {
+            const uint32_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            tmp[count[((uint32_t(v[i] >> 32) - lo) >> shift) & kMask]++] = v[i];
+        std::swap(v, tmp);
+    }
+    return v;
+}
+
+// The most of n edges that one row meets, rows top..bottom - 1 holding
+// them all: the edges starting on a row less those ended, summed down the
+// rows, or (rows far apart) a sweep of the edges by top (keys sorted by
+// sortTops) against their sorted ends. 0 when memory is short.
+std::size_t mostActive(const Edge *e, std::size_t n, int32_t top, int32_t bottom, const uint64_t *keys)
+{
+    const std::size_t rows = std::size_t(int64_t(bottom) - top) + 1;
+    std::size_t most = 0;
+    if (rows <= 4 * n) {
+        int32_t *delta = static_cast<int32_t *>(std::calloc(rows, sizeof(int32_t)));
+        if (delta == nullptr)
+            return 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            ++delta[floorDiv(e[i].y0, 256) - top];
+            --delta[ceilDiv(e[i].y1, 256) - top];
+        }
+        int64_t live = 0;
+        for (std::size_t r = 0; r < rows; ++r) {
+            live += delta[r];
+            most = std::max(most, std::size_t(live));
+        }
+        std::free(delta);
+        return most;
+    }
+    int32_t *ends = static_cast<int32_t *>(std::malloc(n * sizeof(int32_t)));
+    if (ends == nullptr)
+        return 0;
+    for (std::size_t i = 0; i < n; ++i)
+        ends[i] = int32_t(ceilDiv(e[i].y1, 256));
+    std::sort(ends, ends + n);
+    std::size_t live = 0, gone = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int32_t row = int32_t(floorDiv(e[uint32_t(keys[i])].y0, 256));
+        for (; gone < n && ends[gone] <= row; ++gone)
+            --live;
+        most = std::max(most, ++live);
+    }
+    std::free(ends);
+    return most;
+}
+
 // Arrays placed one after another in one block, each on a 16-byte
 // boundary.
 struct Layout {
@@ -297,35 +375,21 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
         for (std::size_t i = 0; i < edgeCount_; ++i)
             keys[i] = uint64_t(uint32_t(e[i].y0) ^ 0x80000000u) << 32 | i;
     };
-    auto sortByTop = [&fillKeys, this](uint64_t *keys) {
-        fillKeys(keys);
-        std::sort(keys, keys + edgeCount_);
-    };
-    // The most edges any row meets (a sweep of the rows of each, when there
-    // are many edges; all of them otherwise).
-    uint64_t *keys = nullptr;
+    // The most edges any row meets (from the rows each edge starts and
+    // ends on, when there are many edges; all of them otherwise).
+    uint64_t *keyBlock = nullptr, *keys = nullptr;
     maxActive_ = edgeCount_;
     if (edgeCount_ > 1024) {
-        keys = static_cast<uint64_t *>(std::malloc(edgeCount_ * sizeof(uint64_t)));
-        int32_t *ends = static_cast<int32_t *>(std::malloc(edgeCount_ * sizeof(int32_t)));
-        if (keys == nullptr || ends == nullptr) {
-            std::free(keys);
-            std::free(ends);
+        keyBlock = static_cast<uint64_t *>(std::malloc(2 * edgeCount_ * sizeof(uint64_t)));
+        if (keyBlock == nullptr)
+            return false;
+        fillKeys(keyBlock);
+        keys = sortTops(keyBlock, keyBlock + edgeCount_, edgeCount_);
+        maxActive_ = mostActive(e, edgeCount_, top, bottom, keys);
+        if (maxActive_ == 0) {
+            std::free(keyBlock);
             return false;
         }
-        sortByTop(keys);
-        for (std::size_t i = 0; i < edgeCount_; ++i)
-            ends[i] = int32_t(ceilDiv(e[i].y1, 256));
-        std::sort(ends, ends + edgeCount_);
-        std::size_t live = 0, gone = 0;
-        maxActive_ = 0;
-        for (std::size_t i = 0; i < edgeCount_; ++i) {
-            const int32_t row = int32_t(floorDiv(e[uint32_t(keys[i])].y0, 256));
-            for (; gone < edgeCount_ && ends[gone] <= row; ++gone)
-                --live;
-            maxActive_ = std::max(maxActive_, ++live);
-        }
-        std::free(ends);
     }
 
     // One block for everything the pass uses, cleared.
@@ -338,10 +402,10 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     const std::size_t atTouched = layout.add<int32_t>(cells), atCrowded = layout.add<int32_t>(cells);
     const std::size_t atCoverage = layout.add<Uint8>(cells), atCover = layout.add<int64_t>(cells);
     const std::size_t atArea = layout.add<int64_t>(cells), atBits = layout.add<uint64_t>((cells + 63) / 64);
-    const std::size_t atLog = layout.add<Emitted>(2 * cells + 4);
+    const std::size_t atLog = layout.add<Emitted>(2 * cells + 4), atBucket = layout.add<uint32_t>(cells + 1);
     block_ = layout.overflow ? nullptr : static_cast<unsigned char *>(std::malloc(layout.size));
     if (block_ == nullptr) {
-        std::free(keys);
+        std::free(keyBlock);
         return false;
     }
     sorted_ = layout.at<uint32_t>(block_, atSorted);
@@ -359,6 +423,7 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     exactArea_ = layout.at<int64_t>(block_, atArea);
     touchedBits_ = layout.at<uint64_t>(block_, atBits);
     log_ = layout.at<Emitted>(block_, atLog);
+    bucket_ = layout.at<uint32_t>(block_, atBucket);
     if (keys == nullptr) {
         // Few edges: the keys and the room to merge them in the strip
         // items' space, unused until the pass (3 of them per edge, 24 bytes
@@ -371,7 +436,7 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     } else {
         for (std::size_t i = 0; i < edgeCount_; ++i)
             sorted_[i] = uint32_t(keys[i]);
-        std::free(keys);
+        std::free(keyBlock);
     }
     // Only the sums start from zero; the rest is written before it is read.
     std::memset(static_cast<void *>(cells_), 0, cells * sizeof(Cell));
@@ -692,25 +757,22 @@ void Rasterizer::listTouched()
 void Rasterizer::findExactRuns()
 {
     runCount_ = 0;
-    for (std::size_t i = 0; i < touchedCount_ && openCells_ > 0; ++i) {
+    if (crowdedCount_ == 0 && openCells_ == 0 && !exactEverywhere_)
+        return;
+    // The crowded cells and those left with two passages, in order: read
+    // off the touched cells, which are listed in order already.
+    crowdedCount_ = 0;
+    for (std::size_t i = 0; i < touchedCount_; ++i) {
         Cell &c = cells_[touched_[i] - cellBase_];
-        if (c.endCount > 2 && !c.crowded) {
+        if (c.endCount > 2 || c.crowded) {
             c.crowded = true;
             crowded_[crowdedCount_++] = touched_[i];
         }
     }
     if (crowdedCount_ == 0 && !exactEverywhere_)
         return;
-    std::sort(crowded_, crowded_ + crowdedCount_);
-    // Pieces by first cell, ties by index: integer keys (cells are never
-    // negative) sorted in the room of the strips' ys, unused until a run.
+    orderPieces();
     const Piece *p = pieces_;
-    uint64_t *keys = reinterpret_cast<uint64_t *>(ys_);
-    for (std::size_t i = 0; i < pieceCount_; ++i)
-        keys[i] = uint64_t(uint32_t(p[i].c0)) << 32 | i;
-    std::sort(keys, keys + pieceCount_);
-    for (std::size_t i = 0; i < pieceCount_; ++i)
-        order_[i] = uint32_t(keys[i]);
     std::size_t k = 0;
     for (std::size_t i = 0; i < pieceCount_;) {
         const std::size_t first = i;
@@ -723,6 +785,42 @@ void Rasterizer::findExactRuns()
         if ((exactEverywhere_ || (k < crowdedCount_ && crowded_[k] <= c1)) && i - first <= kExactPieces)
             runs_[runCount_++] = Run{c0, c1, first, i};
     }
+}
+
+// order_: the pieces by first cell, ties by index. Counted out by cell
+// when their cells lie close enough; else integer keys (cells are never
+// negative) sorted in the room of the strips' ys, unused until a run.
+void Rasterizer::orderPieces()
+{
+    const Piece *p = pieces_;
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (std::size_t i = 0; i < pieceCount_; ++i) {
+        lo = std::min(lo, p[i].c0);
+        hi = std::max(hi, p[i].c0);
+    }
+    if (pieceCount_ == 0)
+        return;
+    if (std::size_t(hi - lo) <= 16 * pieceCount_ + 256) {
+        const std::size_t n = std::size_t(hi - lo) + 1;
+        std::memset(bucket_, 0, n * sizeof(uint32_t));
+        for (std::size_t i = 0; i < pieceCount_; ++i)
+            ++bucket_[p[i].c0 - lo];
+        uint32_t sum = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            const uint32_t count = bucket_[c];
+            bucket_[c] = sum;
+            sum += count;
+        }
+        for (std::size_t i = 0; i < pieceCount_; ++i)
+            order_[bucket_[p[i].c0 - lo]++] = uint32_t(i);
+        return;
+    }
+    uint64_t *keys = reinterpret_cast<uint64_t *>(ys_);
+    for (std::size_t i = 0; i < pieceCount_; ++i)
+        keys[i] = uint64_t(uint32_t(p[i].c0)) << 32 | i;
+    std::sort(keys, keys + pieceCount_);
+    for (std::size_t i = 0; i < pieceCount_; ++i)
+        order_[i] = uint32_t(keys[i]);
 }
 
 void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)

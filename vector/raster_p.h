@@ -89,6 +89,7 @@ private:
     void markTouched(int32_t x);
     void listTouched();
     void findExactRuns();
+    void orderPieces();
     void emitRow(FillRule rule, int32_t row, CoverageSink &sink);
     void exactRun(FillRule rule, std::size_t first, std::size_t last, int64_t winding, int32_t c0, int32_t c1);
     void exactStrip(FillRule rule, std::size_t first, std::size_t last, int64_t s0, int64_t s1, int64_t winding);
@@ -127,6 +128,7 @@ private:
     Run *runs_ = nullptr;
     std::size_t runCount_ = 0;
     uint32_t *order_ = nullptr;  // pieces by first cell, then per strip
+    uint32_t *bucket_ = nullptr;  // pieces counted by first cell, to order them
     int64_t *ys_ = nullptr;
     StripItem *items_ = nullptr;
     int64_t *exactCover_ = nullptr, *exactArea_ = nullptr;
