@@ -69,7 +69,7 @@ void solid_over_32_avx2(uint8_t *p, int32_t n, const SolidSource &s)
         store(p, merge(d, _mm256_packus_epi16(lo, hi), k));
     }
     if (n > 0)
-        solid_over_32(p, n, s);
+        solid_over_32_sse2(p, n, s);
 }
 
 void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)
