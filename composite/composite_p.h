@@ -48,6 +48,7 @@
 
 #include "SDL.h"
 #include "composite/fast_p.h"
+#include "composite/pixel32_p.h"
 
 namespace pelgra::composite {
 
@@ -130,7 +131,9 @@ public:
     // n pixels from p with the coverage of each in cov.
     void cover(Uint8 *p, int n, const Uint8 *cov)
     {
-        if (!inert_ && n > 0)
+        if (shortInPlace_ && n < kShortCells)
+            overCells32(p, n, cov, src_);
+        else if (!inert_ && n > 0)
             cells_(p, n, cov, src_);
     }
     // True when nothing the colour is drawn with can change a pixel
@@ -140,6 +143,8 @@ public:
     // check which path a call takes.
     SolidSpanFn spanPath() const { return full_; }
     SolidCellFn cellPath() const { return cells_; }
+    // The kernel of runs of fewer than kShortCells cells.
+    SolidCellFn shortCellPath() const { return shortInPlace_ ? solid_cells_over_32 : cells_; }
 
 private:
     const Format &f_;
@@ -150,6 +155,7 @@ private:
     SolidSource src_{};
     SolidSpanFn full_ = solid_span_ref;
     SolidCellFn cells_ = solid_cells_ref;
+    bool shortInPlace_ = false;  // short runs through overCells32
 };
 
 // Rows of straight source colours over rows of one destination format.

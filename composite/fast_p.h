@@ -84,7 +84,16 @@ inline constexpr PathRow<SolidCellFn> kSolidCellOpaquePaths[] = {
 };
 static_assert(endsWithReference(kSolidCellOpaquePaths));
 
-// and any other.
+// and any other. Runs of fewer cells than kShortCells (most runs of a
+// fill: the one or two edge pixels of each row) take the scalar row,
+// which SolidRow::cover works out in place rather than through a call.
+inline constexpr int32_t kShortCells = 8;
+inline constexpr PathRow<SolidCellFn> kSolidShortCellPaths[] = {
+    {Formats::Bytes32, PathLevel::Scalar, solid_cells_over_32},
+    {Formats::Any, PathLevel::Reference, solid_cells_ref},
+};
+static_assert(endsWithReference(kSolidShortCellPaths));
+
 inline constexpr PathRow<SolidCellFn> kSolidCellPaths[] = {
     {Formats::Bytes32, PathLevel::Scalar, solid_cells_over_32},
     {Formats::Any, PathLevel::Reference, solid_cells_ref},

@@ -30,17 +30,29 @@ inline __m256i merge(__m256i d, __m256i v, __m256i keep)
 
 } // namespace
 
+// A covered pixel becomes (d & keep) | value whatever it was, so a pixel
+// written twice ends as it does once: the last eight pixels are one step
+// that may overlap the step before it, and no rest is left. That step is
+// read before any other is written (their writes change no bit it keeps),
+// so no read waits on a write that partly overlaps it.
 void solid_store_32_avx2(uint8_t *p, int32_t n, const SolidSource &s)
 {
+    if (n < 8) {
+        solid_store_32_sse2(p, n, s);
+        return;
+    }
     const __m256i v = _mm256_set1_epi32(int(s.value)), k = _mm256_set1_epi32(int(s.keep));
-    if (s.keep == 0)
-        for (; n >= 8; n -= 8, p += 32)
+    uint8_t *last = p + 4 * std::ptrdiff_t(n - 8);
+    if (s.keep == 0) {
+        for (; n > 8; n -= 8, p += 32)
             store(p, v);
-    else
-        for (; n >= 8; n -= 8, p += 32)
-            store(p, _mm256_or_si256(_mm256_and_si256(load(p), k), v));
-    if (n > 0)
-        solid_store_32(p, n, s);
+        store(last, v);
+        return;
+    }
+    const __m256i tail = _mm256_or_si256(_mm256_and_si256(load(last), k), v);
+    for (; n > 8; n -= 8, p += 32)
+        store(p, _mm256_or_si256(_mm256_and_si256(load(p), k), v));
+    store(last, tail);
 }
 
 void solid_over_32_avx2(uint8_t *p, int32_t n, const SolidSource &s)
@@ -57,7 +69,7 @@ void solid_over_32_avx2(uint8_t *p, int32_t n, const SolidSource &s)
         store(p, merge(d, _mm256_packus_epi16(lo, hi), k));
     }
     if (n > 0)
-        solid_over_32(p, n, s);
+        solid_over_32_sse2(p, n, s);
 }
 
 void solid_cells_opaque_32_avx2(uint8_t *p, int32_t n, const uint8_t *cov, const SolidSource &s)

@@ -29,17 +29,27 @@ inline __m128i merge(__m128i d, __m128i v, __m128i keep)
 
 } // namespace
 
+// The last four pixels as one step that may overlap the one before it
+// (simd_avx2.cpp says why that is exact), read before the others are
+// written.
 void solid_store_32_sse2(uint8_t *p, int32_t n, const SolidSource &s)
 {
-    const __m128i v = _mm_set1_epi32(int(s.value)), k = _mm_set1_epi32(int(s.keep));
-    if (s.keep == 0)
-        for (; n >= 4; n -= 4, p += 16)
-            store(p, v);
-    else
-        for (; n >= 4; n -= 4, p += 16)
-            store(p, _mm_or_si128(_mm_and_si128(load(p), k), v));
-    if (n > 0)
+    if (n < 4) {
         solid_store_32(p, n, s);
+        return;
+    }
+    const __m128i v = _mm_set1_epi32(int(s.value)), k = _mm_set1_epi32(int(s.keep));
+    uint8_t *last = p + 4 * std::ptrdiff_t(n - 4);
+    if (s.keep == 0) {
+        for (; n > 4; n -= 4, p += 16)
+            store(p, v);
+        store(last, v);
+        return;
+    }
+    const __m128i tail = _mm_or_si128(_mm_and_si128(load(last), k), v);
+    for (; n > 4; n -= 4, p += 16)
+        store(p, _mm_or_si128(_mm_and_si128(load(p), k), v));
+    store(last, tail);
 }
 
 void solid_over_32_sse2(uint8_t *p, int32_t n, const SolidSource &s)

@@ -3,6 +3,7 @@
 // fastpath_harness.h): fills of every shape and paint, and blits of
 // sources of every format and alpha setting, on every format; and the two
 // integer identities the kernels rest on, for all their inputs.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -123,7 +124,10 @@ TEST(FastPathComposite, Blits)
 
 // The solid rows called straight, as fills and strokes call them, on
 // targets whose alpha comes in runs: runs of one coverage (whole or
-// partial) and runs of a coverage per pixel, 0 and 255 among them.
+// partial) and runs of a coverage per pixel, 0 and 255 among them; half
+// of them shorter than 20 pixels, as the edges of shapes give (the rows
+// work short runs out in place and end long ones with steps that
+// overlap).
 TEST(FastPathComposite, SolidRowsOverAlphaRuns)
 {
     runCases("solid rows over alpha runs", {70, 9}, [](Rng &rng, SDL_Surface *) -> Draw {
@@ -148,7 +152,7 @@ TEST(FastPathComposite, SolidRowsOverAlphaRuns)
             for (int y = 0; y < d->h; ++y) {
                 Uint8 *line = static_cast<Uint8 *>(d->pixels) + std::ptrdiff_t(y) * d->pitch;
                 for (int x = 0; x < d->w;) {
-                    const int n = r.range(1, d->w - x);
+                    const int n = r.range(1, r.range(0, 1) == 0 ? std::min(20, d->w - x) : d->w - x);
                     Uint8 *p = line + std::ptrdiff_t(x) * f.bytesPerPixel();
                     if (r.range(0, 1) == 0) {
                         row.span(p, n, coverage());
@@ -386,6 +390,12 @@ TEST(FastPathComposite, PathsServeTheirTargets)
             EXPECT_EQ(opaqueCells[level], opaque.cellPath());
             EXPECT_EQ(cells[level], translucent.cellPath());
             EXPECT_EQ(cref, source.cellPath());
+            // Short runs of cells: the scalar row in place on the targets
+            // of the byte rows without alpha, the cell rows elsewhere.
+            const bool inPlace = level > 0 && e.over[0] != nullptr && !f.hasAlpha();
+            EXPECT_EQ(inPlace ? solid_cells_over_32 : opaque.cellPath(), opaque.shortCellPath());
+            EXPECT_EQ(inPlace ? solid_cells_over_32 : translucent.cellPath(), translucent.shortCellPath());
+            EXPECT_EQ(cref, source.shortCellPath());
             EXPECT_TRUE(clear.inert());
             EXPECT_EQ(image[level], ImageRow(f, Blend::Over).spanPath());
             EXPECT_EQ(iref, ImageRow(f, Blend::Source).spanPath());
