@@ -255,20 +255,25 @@ struct Layout {
 
 } // namespace
 
+// What a cell holds in a row: the sums and the flags, which start from
+// zero in every row; its ends lie apart (CellEnds), written before they are
+// read, so that the rows' sums stay dense.
 struct Rasterizer::Cell {
     int64_t cover;
     int64_t area;
-    uint8_t endCount;
+    uint8_t endCount;  // of its ends
     bool crowded;      // more than four such ends
     bool touched;
-    uint64_t ends[4];  // piece ends in the cell not shared by two of its pieces: read up to endCount
+};
+
+// The piece ends in a cell not shared by two of its pieces: read up to
+// the cell's endCount.
+struct Rasterizer::CellEnds {
+    uint64_t key[4];
 };
 
 namespace {
-// The bytes of a cell that start from zero in every row (the sums and the
-// flags; the ends are written before they are read).
-constexpr std::size_t kCellClear = offsetof(Rasterizer::Cell, ends);
-inline void clearCell(Rasterizer::Cell &c) { std::memset(static_cast<void *>(&c), 0, kCellClear); }
+inline void clearCell(Rasterizer::Cell &c) { c = Rasterizer::Cell{}; }
 } // namespace
 
 // An edge the rows meet, with its x at the next row boundary stepped in
@@ -399,6 +404,7 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     const std::size_t atPieces = layout.add<Piece>(pieces), atItems = layout.add<StripItem>(pieces);
     const std::size_t atOrder = layout.add<uint32_t>(pieces), atRuns = layout.add<Run>(pieces);
     const std::size_t atYs = layout.add<int64_t>(2 * pieces), atCells = layout.add<Cell>(cells);
+    const std::size_t atEnds = layout.add<CellEnds>(cells);
     const std::size_t atTouched = layout.add<int32_t>(cells), atCrowded = layout.add<int32_t>(cells);
     const std::size_t atCoverage = layout.add<Uint8>(cells), atCover = layout.add<int64_t>(cells);
     const std::size_t atArea = layout.add<int64_t>(cells), atBits = layout.add<uint64_t>((cells + 63) / 64);
@@ -416,6 +422,7 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
     runs_ = layout.at<Run>(block_, atRuns);
     ys_ = layout.at<int64_t>(block_, atYs);
     cells_ = layout.at<Cell>(block_, atCells);
+    ends_ = layout.at<CellEnds>(block_, atEnds);
     touched_ = layout.at<int32_t>(block_, atTouched);
     crowded_ = layout.at<int32_t>(block_, atCrowded);
     coverage_ = layout.at<Uint8>(block_, atCoverage);
@@ -686,17 +693,18 @@ void Rasterizer::walkPiece(Piece &p)
         const uint64_t arrives = dir > 0 ? 0 : 1;
         const uint64_t k1 = uint64_t(x1) << 18 | uint64_t(y1) << 1 | arrives;
         const uint64_t k2 = uint64_t(x2) << 18 | uint64_t(y2) << 1 | (arrives ^ 1);
+        CellEnds &ends = ends_[c - cellBase_];
         if (!cell.touched) {
             // The first piece in the cell: its two ends, nothing to pair.
             cell.touched = true;
             markTouched(c);
-            cell.ends[0] = k1;
-            cell.ends[1] = k2;
+            ends.key[0] = k1;
+            ends.key[1] = k2;
             cell.endCount = 2;
             return;
         }
-        addEnd(cell, k1, c);
-        addEnd(cell, k2, c);
+        addEnd(cell, ends, k1, c);
+        addEnd(cell, ends, k2, c);
     });
 }
 
@@ -704,19 +712,19 @@ void Rasterizer::walkPiece(Piece &p)
 // passage; a cell left with more than two unshared ends has two passages
 // or more (two pieces along one line the same way share no end: their
 // windings add up).
-void Rasterizer::addEnd(Cell &c, uint64_t key, int32_t x)
+void Rasterizer::addEnd(Cell &c, CellEnds &ends, uint64_t key, int32_t x)
 {
     for (uint8_t i = 0; i < c.endCount; ++i)
-        if (c.ends[i] == (key ^ 1)) {
+        if (ends.key[i] == (key ^ 1)) {
             if (c.endCount == 3)
                 --openCells_;
-            c.ends[i] = c.ends[--c.endCount];
+            ends.key[i] = ends.key[--c.endCount];
             return;
         }
     if (c.endCount < 4) {
         if (c.endCount == 2)
             ++openCells_;
-        c.ends[c.endCount++] = key;
+        ends.key[c.endCount++] = key;
         return;
     }
     if (!c.crowded) {

@@ -67,6 +67,7 @@ public:
     void exactEverywhere() { exactEverywhere_ = true; }
 
     struct Cell;
+    struct CellEnds;
     struct Piece;
     struct ActiveEdge;
     // A call a row made to the sink: a span of coverage cov, or (cov < 0)
@@ -85,7 +86,7 @@ private:
     void addPiece(ActiveEdge &edge, int32_t rowTop);
     void clipPiece(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int32_t dir);
     void walkPiece(Piece &p);
-    void addEnd(Cell &c, uint64_t key, int32_t x);
+    void addEnd(Cell &c, CellEnds &ends, uint64_t key, int32_t x);
     void markTouched(int32_t x);
     void listTouched();
     void findExactRuns();
@@ -111,6 +112,7 @@ private:
     Piece *pieces_ = nullptr;
     std::size_t pieceCount_ = 0;
     Cell *cells_ = nullptr;  // width + 1 cells of the row
+    CellEnds *ends_ = nullptr;  // their ends
     int32_t *touched_ = nullptr;  // in order once listed
     std::size_t touchedCount_ = 0;
     std::size_t openCells_ = 0;  // cells of the row left with more than two unshared ends
