@@ -445,10 +445,9 @@ bool Rasterizer::prepare(const EdgeList &edges, bool antialias)
             sorted_[i] = uint32_t(keys[i]);
         std::free(keyBlock);
     }
-    // Only the sums start from zero; the rest is written before it is read.
+    // Only the sums of the rows start from zero; the rest is written before
+    // it is read.
     std::memset(static_cast<void *>(cells_), 0, cells * sizeof(Cell));
-    std::memset(exactCover_, 0, cells * sizeof(int64_t));
-    std::memset(exactArea_, 0, cells * sizeof(int64_t));
     std::memset(touchedBits_, 0, (cells + 63) / 64 * sizeof(uint64_t));
     touchedLo_ = UINT32_MAX;
     touchedHi_ = 0;
@@ -851,21 +850,27 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
         }
         cellsFrom = x;
     };
+    // The members the loop reads, held apart from the coverage bytes it
+    // writes (which could alias anything).
+    Cell *const cells = cells_;
+    Uint8 *const coverage = coverage_;
+    const int32_t *const touched = touched_, base = cellBase_;
+    const std::size_t count = touchedCount_, runCount = runCount_;
     std::size_t r = 0;
-    for (std::size_t i = 0; i < touchedCount_;) {
-        const int32_t c = touched_[i];
-        if (r < runCount_ && runs_[r].c0 <= c) {
+    for (std::size_t i = 0; i < count;) {
+        const int32_t c = touched[i];
+        if (r < runCount && runs_[r].c0 <= c) {
             const Run &run = runs_[r++];
             flush();
             gap(run.c0);
             int64_t plain = 0;
-            for (; i < touchedCount_ && touched_[i] <= run.c1; ++i) {
-                Cell &cell = cells_[touched_[i] - cellBase_];
+            for (; i < count && touched[i] <= run.c1; ++i) {
+                Cell &cell = cells[touched[i] - base];
                 plain += cell.cover;
                 clearCell(cell);
             }
             const int32_t end = std::min(run.c1, width_ - 1);
-            exactRun(rule, run.first, run.last, floorDiv(running + kS / 2, kS), run.c0, end);
+            exactRun(rule, run.first, run.last, floorDiv(running + kS / 2, kS), run.c0, end, run.c1);
             sink.cells(clipX_ + run.c0, y, end - run.c0 + 1, coverage_ + (run.c0 - cellBase_));
             running += plain;
             x = cellsFrom = run.c1 + 1;
@@ -875,9 +880,10 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
             flush();
             gap(c);
         }
-        Cell &cell = cells_[c - cellBase_];
-        coverage_[c - cellBase_] = ruleCoverage(rule, 2 * kS * (running + cell.cover) - cell.area);
-        running += cell.cover;
+        Cell &cell = cells[c - base];
+        const int64_t cover = cell.cover;
+        coverage[c - base] = ruleCoverage(rule, 2 * kS * (running + cover) - cell.area);
+        running += cover;
         clearCell(cell);
         x = c + 1;
         ++i;
@@ -887,9 +893,10 @@ void Rasterizer::emitRow(FillRule rule, int32_t row, CoverageSink &sink)
 }
 
 // Coverage of cells c0..c1 from their pieces (order_[first..last)), the
-// winding left of them being `winding`, into coverage_.
+// winding left of them being `winding`, into coverage_; the pieces reach
+// cell `reach` (c1, or the one after it on the clip rectangle's side).
 void Rasterizer::exactRun(FillRule rule, std::size_t first, std::size_t last, int64_t winding, int32_t c0,
-                          int32_t c1)
+                          int32_t c1, int32_t reach)
 {
     std::size_t n = 0;
     for (std::size_t i = first; i < last; ++i) {
@@ -898,6 +905,10 @@ void Rasterizer::exactRun(FillRule rule, std::size_t first, std::size_t last, in
     }
     std::sort(ys_, ys_ + n);
     n = std::size_t(std::unique(ys_, ys_ + n) - ys_);
+    // The sums of the cells the pieces reach start from zero here.
+    const std::size_t from = std::size_t(c0 - cellBase_), to = std::size_t(std::min(reach, c1 + 1) - cellBase_);
+    std::memset(exactCover_ + from, 0, (to - from + 1) * sizeof(int64_t));
+    std::memset(exactArea_ + from, 0, (to - from + 1) * sizeof(int64_t));
     for (std::size_t i = 0; i + 1 < n; ++i)
         exactStrip(rule, first, last, ys_[i], ys_[i + 1], winding);
     int64_t cover = insideOf(rule, winding) ? kS : 0;
@@ -906,7 +917,6 @@ void Rasterizer::exactRun(FillRule rule, std::size_t first, std::size_t last, in
         v2 = std::min(std::max(v2, int64_t(0)), kFull2);
         coverage_[c - cellBase_] = Uint8((uint64_t(v2) * 255 + uint64_t(kFull2) / 2) / uint64_t(kFull2));
         cover += exactCover_[c - cellBase_];
-        exactCover_[c - cellBase_] = exactArea_[c - cellBase_] = 0;
     }
 }
 

@@ -92,7 +92,8 @@ private:
     void findExactRuns();
     void orderPieces();
     void emitRow(FillRule rule, int32_t row, CoverageSink &sink);
-    void exactRun(FillRule rule, std::size_t first, std::size_t last, int64_t winding, int32_t c0, int32_t c1);
+    void exactRun(FillRule rule, std::size_t first, std::size_t last, int64_t winding, int32_t c0, int32_t c1,
+                  int32_t reach);
     void exactStrip(FillRule rule, std::size_t first, std::size_t last, int64_t s0, int64_t s1, int64_t winding);
 
     const EdgeList *list_ = nullptr;
