@@ -473,10 +473,12 @@ bool Rasterizer::activate(int32_t row, std::size_t &next)
     const Edge *e = list_->edges();
     const int32_t rowTop = row * 256, rowBottom = rowTop + 256;
     std::size_t kept = 0;
-    // Without a branch: which edges end in a row is hard to foretell.
+    // Without a branch on which edges end in a row, which is hard to
+    // foretell; an edge moves only once one before it has gone.
     for (std::size_t i = 0; i < activeCount_; ++i) {
         const bool keep = e[active_[i].index].y1 > rowTop;
-        active_[kept] = active_[i];
+        if (kept != i)
+            active_[kept] = active_[i];
         kept += keep ? 1 : 0;
     }
     activeChanged_ = kept != activeCount_;
