@@ -153,6 +153,17 @@ uint64_t *sortKeys(uint64_t *v, uint64_t *tmp, std::size_t n)
     }
 }
 
+// Counts of n buckets turned into where each bucket starts.
+inline void countsToStarts(uint32_t *count, std::size_t n)
+{
+    uint32_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t k = count[i];
+        count[i] = sum;
+        sum += k;
+    }
+}
+
 // Sorts n keys of a top (made unsigned in order) over an index, the
 // indices rising as they come, by top: two stable passes of 11-bit digits
 // of the top's offset from the least (one when the tops lie close), the
@@ -177,12 +188,7 @@ uint64_t *sortTops(uint64_t *v, uint64_t *tmp, std::size_t n)
         std::memset(count, 0, sizeof count);
         for (std::size_t i = 0; i < n; ++i)
             ++count[((uint32_t(v[i] >> 32) - lo) >> shift) & kMask];
-        uint32_t sum = 0;
-        for (uint32_t &c : count) {
-            const uint32_t k = c;
-            c = sum;
-            sum += k;
-        }
+        countsToStarts(count, kMask + 1);
         for (std::size_t i = 0; i < n; ++i)
             tmp[count[((uint32_t(v[i] >> 32) - lo) >> shift) & kMask]++] = v[i];
         std::swap(v, tmp);
@@ -704,8 +710,8 @@ void Rasterizer::walkPiece(Piece &p)
             cell.endCount = 2;
             return;
         }
-        addEnd(cell, ends, k1, c);
-        addEnd(cell, ends, k2, c);
+        addEnd(cell, ends, k1);
+        addEnd(cell, ends, k2);
     });
 }
 
@@ -713,7 +719,7 @@ void Rasterizer::walkPiece(Piece &p)
 // passage; a cell left with more than two unshared ends has two passages
 // or more (two pieces along one line the same way share no end: their
 // windings add up).
-void Rasterizer::addEnd(Cell &c, CellEnds &ends, uint64_t key, int32_t x)
+void Rasterizer::addEnd(Cell &c, CellEnds &ends, uint64_t key)
 {
     for (uint8_t i = 0; i < c.endCount; ++i)
         if (ends.key[i] == (key ^ 1)) {
@@ -728,9 +734,10 @@ void Rasterizer::addEnd(Cell &c, CellEnds &ends, uint64_t key, int32_t x)
         ends.key[c.endCount++] = key;
         return;
     }
+    // Counted here, listed in order by findExactRuns.
     if (!c.crowded) {
         c.crowded = true;
-        crowded_[crowdedCount_++] = x;
+        ++crowdedCount_;
     }
 }
 
@@ -801,25 +808,20 @@ void Rasterizer::findExactRuns()
 // negative) sorted in the room of the strips' ys, unused until a run.
 void Rasterizer::orderPieces()
 {
+    if (pieceCount_ == 0)
+        return;
     const Piece *p = pieces_;
     int32_t lo = INT32_MAX, hi = INT32_MIN;
     for (std::size_t i = 0; i < pieceCount_; ++i) {
         lo = std::min(lo, p[i].c0);
         hi = std::max(hi, p[i].c0);
     }
-    if (pieceCount_ == 0)
-        return;
     if (std::size_t(hi - lo) <= 16 * pieceCount_ + 256) {
         const std::size_t n = std::size_t(hi - lo) + 1;
         std::memset(bucket_, 0, n * sizeof(uint32_t));
         for (std::size_t i = 0; i < pieceCount_; ++i)
             ++bucket_[p[i].c0 - lo];
-        uint32_t sum = 0;
-        for (std::size_t c = 0; c < n; ++c) {
-            const uint32_t count = bucket_[c];
-            bucket_[c] = sum;
-            sum += count;
-        }
+        countsToStarts(bucket_, n);
         for (std::size_t i = 0; i < pieceCount_; ++i)
             order_[bucket_[p[i].c0 - lo]++] = uint32_t(i);
         return;

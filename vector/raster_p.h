@@ -86,7 +86,7 @@ private:
     void addPiece(ActiveEdge &edge, int32_t rowTop);
     void clipPiece(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int32_t dir);
     void walkPiece(Piece &p);
-    void addEnd(Cell &c, CellEnds &ends, uint64_t key, int32_t x);
+    void addEnd(Cell &c, CellEnds &ends, uint64_t key);
     void markTouched(int32_t x);
     void listTouched();
     void findExactRuns();
